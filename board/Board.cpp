@@ -80,7 +80,7 @@ void ClearBoard()
     Question.ZerosRight = 0;
 }
 
-void PutSeparator(int k) { Board.Separators[k] = ","; }
+void PutSeparator(int k) { Board.Separators[k].assign(1, ','); }
 
 // Both tests evaluate the neighbour first, so the run of zeros next to the end
 // of the number is marked even when a non-zero digit nearer i makes the result false.

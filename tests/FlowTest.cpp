@@ -1,0 +1,184 @@
+// The question flow: modes, help texts, slot clicks per kind, "Quitter".
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
+#include "Game.h"
+#include "board/Board.h"
+#include "flow/Flow.h"
+
+using namespace board;
+using namespace testing_support;
+
+namespace {
+
+// Ends the question in progress by asking for checks until it is over.
+void FinishQuestion()
+{
+    for (int tries = 0; tries < 2 && Question.Kind != 0; ++tries)
+        flow::Button2Click();
+}
+
+std::set<int> KindsDrawn(bool digitsOnly)
+{
+    std::set<int> kinds;
+    if (digitsOnly)
+        flow::RadioButton1Click();
+    else
+        flow::RadioButton2Click();
+    for (int i = 0; i < 3000; ++i) {
+        flow::Button1Click();
+        kinds.insert(Question.Kind);
+        FinishQuestion();
+        if (Question.Kind != 0)
+            ADD_FAILURE() << "a question did not end after two checks";
+    }
+    return kinds;
+}
+
+TEST_F(Game, ModeChoosesTheKinds)
+{
+    EXPECT_EQ(KindsDrawn(true), (std::set<int>{1, 2, 3, 4}));
+    EXPECT_EQ(KindsDrawn(false), (std::set<int>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(KindsDrawn(true), (std::set<int>{1, 2, 3, 4})) << "switching back takes effect";
+}
+
+TEST_F(Game, StartsBetweenQuestions)
+{
+    EXPECT_EQ(Question.Kind, 0);
+    EXPECT_TRUE(Controls.Button1.Visible);
+    EXPECT_FALSE(Controls.Button2.Visible || Controls.Button5.Visible || Controls.Button6.Visible ||
+                 Controls.Button7.Visible || Controls.help.Visible || Controls.RadioGroup1.Visible);
+    EXPECT_TRUE(Controls.RadioButton1.Checked);
+    EXPECT_EQ(Row(), "_ _ _ _ _ _ _ _ _ _");
+    flow::Button2Click();
+    EXPECT_TRUE(messages.empty()) << "nothing to check between questions";
+}
+
+const std::string operationHelp =
+    "Utilisez les boutons Ajouter des zéros pour ajouter des zéros à droite ou à gauche. Cliquez sur les "
+    "chiffres que vous voulez faire disparaître. Cliquez entre les chiffres pour placer la virgule, "
+    "double-cliquez sur la virgule pour la faire disparaître. Pour retrouver la consigne de départ, "
+    "cliquez sur Rétablir.";
+
+struct HelpCase {
+    std::function<void()> script;  // nothing: between questions
+    std::string text;
+};
+
+TEST_F(Game, HelpTextFollowsTheKind)
+{
+    const std::vector<HelpCase> cases = {
+        {nullptr, "Cliquez sur Nouvelle question après avoir choisi la variété des questions que vous désirez "
+                  "(en haut à droite)."},
+        {[] { ScriptDigitQuestion(1, "5 2 7 3 8 6", 3, 5); },
+         "Cliquez entre deux chiffres pour placer la virgule. Cliquez entre deux autres chiffres pour modifier "
+         "sa position."},
+        {[] { ScriptDigitQuestion(2, "5 2 7 3 8 6", 3, 5); },
+         "Cliquez sur le nom qui vous semble correct. Pour modifier votre réponse, cliquez sur un autre nom."},
+        {[] { ScriptDigitQuestion(3, "5 2 7 3 8 6", 3, 5); },
+         "Cliquez sur le chiffre qui vous semble correct. Cela fera apparaître un fond rouge. Cliquez sur un "
+         "autre chiffre pour modifier votre réponse."},
+        {[] { ScriptZeroQuestion("0 7 2 | 3 0 0"); },
+         "Cliquez sur les zéros inutiles pour les faire disparaître. Double-cliquez sur la virgule pour la "
+         "faire disparaître. Pour retrouver la consigne de départ, cliquez sur le bouton Rétablir."},
+        {[] { ScriptOperationQuestion(5, "3,5", 1); }, operationHelp},
+        {[] { ScriptOperationQuestion(6, "3,5", 1); }, operationHelp},
+        {[] { ScriptOperationQuestion(7, "3,5", 1); }, operationHelp},
+    };
+    for (std::size_t kind = 0; kind < cases.size(); ++kind) {
+        SCOPED_TRACE("kind " + std::to_string(kind));
+        FinishQuestion();
+        if (cases[kind].script) {
+            cases[kind].script();
+            NewScriptedQuestion();
+        }
+        ASSERT_EQ(Question.Kind, kind);
+        flow::Button4Click();
+        EXPECT_TRUE(Controls.help.Visible);
+        EXPECT_EQ(Controls.aide.Text, cases[kind].text);
+    }
+    FinishQuestion();
+    EXPECT_FALSE(Controls.help.Visible) << "the end of a question hides the help";
+    flow::Button4Click();
+    flow::Button1Click();
+    EXPECT_FALSE(Controls.help.Visible) << "a new question hides the help";
+}
+
+// Slot clicks, per kind: "c3" clicks slot 3, "d3" double-clicks it (its click, then the double-click).
+struct SlotCase {
+    std::function<void()> script;
+    std::vector<std::string> actions;
+    std::string row;  // after the actions
+};
+
+TEST_F(Game, SlotClicksFollowTheKind)
+{
+    const std::vector<SlotCase> cases = {
+        // Kind 1 keeps one comma; a double-click moves it through its click and removes nothing.
+        {[] { ScriptDigitQuestion(1, "5 2 7 3 8 6", 3, 5); }, {"c2", "c5"}, "5 2 7 3 8 | 6 _ _ _ _"},
+        {[] { ScriptDigitQuestion(1, "5 2 7 3 8 6", 3, 5); }, {"c2", "d4"}, "5 2 7 3 | 8 6 _ _ _ _"},
+        // Kinds 2 and 3 ignore slots.
+        {[] { ScriptDigitQuestion(2, "5 2 7 3 8 6", 3, 5); }, {"c1", "d4", "d2"}, "5 2 7 3 | 8 6 _ _ _ _"},
+        {[] { ScriptDigitQuestion(3, "5 2 7 3 8 6", 3, 5); }, {"c1", "d4", "d2"}, "5 2 7 3 | 8 6 _ _ _ _"},
+        // Kind 4: a click does nothing; a double-click empties its own slot only.
+        {[] { ScriptZeroQuestion("0 7 2 | 3 0 0"); }, {"c1", "d1"}, "0 7 2 | 3 0 0 _ _ _ _"},
+        {[] { ScriptZeroQuestion("0 7 2 | 3 0 0"); }, {"d3"}, "0 7 2 3 0 0 _ _ _ _"},
+        // Kinds 5 to 7: a click moves the one comma, a double-click leaves none.
+        {[] { ScriptOperationQuestion(5, "3,52", 1); }, {"c2"}, "_ _ | _ 3 5 2 _ _ _ _"},
+        {[] { ScriptOperationQuestion(5, "3,52", 1); }, {"c5"}, "_ _ _ 3 5 | 2 _ _ _ _"},
+        {[] { ScriptOperationQuestion(6, "3,52", 1); }, {"c8", "d5"}, "_ _ _ 3 5 2 _ _ _ _"},
+        {[] { ScriptOperationQuestion(7, "352", 1); }, {"c5"}, "_ _ _ 3 5 | 2 _ _ _ _"},
+    };
+    for (const SlotCase &c : cases) {
+        FinishQuestion();
+        c.script();
+        NewScriptedQuestion();
+        SCOPED_TRACE("kind " + std::to_string(Question.Kind) + " from " + Row());
+        for (const std::string &action : c.actions) {
+            const int slot = action[1] - '0';
+            flow::Label2Click(slot);
+            if (action[0] == 'd')
+                flow::Label2DblClick(slot);
+        }
+        EXPECT_EQ(Row(), c.row);
+    }
+}
+
+TEST_F(Game, CellClicksDoNothingInKindsOneAndTwo)
+{
+    for (int kind : {1, 2}) {
+        FinishQuestion();
+        ScriptDigitQuestion(kind, "5 2 7 3 8 6", 3, 5);
+        NewScriptedQuestion();
+        const std::string row = Row();
+        for (int i = 1; i <= 10; ++i)
+            flow::Edit1Click(i);
+        EXPECT_EQ(Row(), row);
+        for (int i = 1; i <= 10; ++i)
+            EXPECT_EQ(Board.Cells[i].Colour, CellColour::Window);
+    }
+}
+
+TEST_F(Game, NewQuestionIsRefusedWhileOneIsInProgress)
+{
+    ScriptDigitQuestion(1, "5 2 7 3 8 6", 3, 5);
+    NewScriptedQuestion();
+    flow::Label2Click(2);
+    const std::string row = Row();
+    flow::Button1Click();
+    EXPECT_EQ(Row(), row);
+    EXPECT_EQ(Question.Kind, 1);
+}
+
+TEST_F(Game, QuitterClosesWhateverTheState)
+{
+    EXPECT_FALSE(Controls.Closing);
+    ScriptZeroQuestion("0 7 2 | 3 0 0");
+    NewScriptedQuestion();
+    flow::Button3Click();
+    EXPECT_TRUE(Controls.Closing);
+}
+
+}  // namespace
