@@ -1,0 +1,114 @@
+// Clicks and double-clicks on the cells and slots reach the logic in the
+// platform's order and number: counted at the logic's door (the three
+// handlers are wrapped at link time), and seen on the board.
+#include <QApplication>
+#include <QTest>
+
+#include "WindowCheck.h"
+#include "board/Board.h"
+#include "window/Jeu.h"
+
+namespace {
+QStringList calls;  // each handler call that reached the logic, in order
+}  // namespace
+
+// flow::Edit1Click(int), flow::Label2Click(int) and flow::Label2DblClick(int).
+extern "C" {
+void __real__ZN4flow10Edit1ClickEi(int cell);
+void __real__ZN4flow11Label2ClickEi(int slot);
+void __real__ZN4flow14Label2DblClickEi(int slot);
+
+void __wrap__ZN4flow10Edit1ClickEi(int cell)
+{
+    calls << QStringLiteral("Edit1Click %1").arg(cell);
+    __real__ZN4flow10Edit1ClickEi(cell);
+}
+
+void __wrap__ZN4flow11Label2ClickEi(int slot)
+{
+    calls << QStringLiteral("Label2Click %1").arg(slot);
+    __real__ZN4flow11Label2ClickEi(slot);
+}
+
+void __wrap__ZN4flow14Label2DblClickEi(int slot)
+{
+    calls << QStringLiteral("Label2DblClick %1").arg(slot);
+    __real__ZN4flow14Label2DblClickEi(slot);
+}
+}
+
+class TestEvents : public QObject
+{
+    Q_OBJECT
+
+    QWidget *window = nullptr;
+
+private slots:
+    // A question of kind 7 with "Questions diverses": 3,05 : 10 in cells 4 to 6,
+    // comma in slot 4. Here a click on a slot moves the comma and a
+    // double-click removes it, so the order of the two shows on the board.
+    void init()
+    {
+        board::ResetGame();
+        window = new Tfm;
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        Click(window->findChild<QWidget *>("RadioButton2"));
+        board::ScriptRandom({6, 1, 0, 2, 0, 4, 0});
+        Click(window->findChild<QWidget *>("Button1"));
+        QCOMPARE(ShownBoard(window), ". . . 3,0 5 . . . .");
+        calls.clear();
+    }
+
+    void cleanup()
+    {
+        delete window;
+        window = nullptr;
+        QVERIFY(QApplication::topLevelWidgets().isEmpty());
+    }
+
+    void mouseOnTheBoard_data()
+    {
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<QStringList>("reached");
+        QTest::addColumn<QString>("board");
+
+        QTest::newRow("click on a slot") << "click slot 2" << QStringList{"Label2Click 2"} << ". .,. 3 0 5 . . . .";
+        QTest::newRow("double-click on a slot: its click, then the double-click")
+            << "double slot 2" << QStringList{"Label2Click 2", "Label2DblClick 2"} << ". . . 3 0 5 . . . .";
+        QTest::newRow("press on a slot, release off it") << "drag slot 2" << QStringList{} << ". . . 3,0 5 . . . .";
+        QTest::newRow("right click on a slot") << "right slot 2" << QStringList{} << ". . . 3,0 5 . . . .";
+        QTest::newRow("click on a cell") << "click cell 5" << QStringList{"Edit1Click 5"} << ". . . 3,0 5 . . . .";
+        QTest::newRow("double-click on a cell is one click")
+            << "double cell 6" << QStringList{"Edit1Click 6"} << ". . . 3,0 5 . . . .";
+        QTest::newRow("press on a cell, release off it") << "drag cell 5" << QStringList{} << ". . . 3,0 5 . . . .";
+    }
+
+    void mouseOnTheBoard()
+    {
+        QFETCH(QString, gesture);
+        QFETCH(QStringList, reached);
+        QFETCH(QString, board);
+
+        const QStringList words = gesture.split(' ');
+        QWidget *target = words[1] == "slot" ? static_cast<QWidget *>(Slot(window, words[2].toInt()))
+                                             : Cell(window, words[2].toInt());
+        const QPoint middle = target->rect().center();
+        if (words[0] == "click") {
+            Click(target);
+        } else if (words[0] == "double") {
+            DoubleClick(target);
+        } else if (words[0] == "drag") {
+            QTest::mousePress(target, Qt::LeftButton, {}, middle);
+            QTest::mouseRelease(target, Qt::LeftButton, {}, middle + QPoint(target->width(), 0));
+        } else if (words[0] == "right") {
+            QTest::mouseClick(target, Qt::RightButton, {}, middle);
+        }
+        QCOMPARE(calls, reached);
+        QCOMPARE(ShownBoard(window), board);
+        QVERIFY2(Mismatches(window).isEmpty(), qPrintable(Mismatches(window)));
+    }
+};
+
+QTEST_MAIN(TestEvents)
+#include "EventsTest.moc"

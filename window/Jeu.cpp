@@ -1,0 +1,399 @@
+// The main window: its controls come from Jeu.ui; it shows the logic's state
+// and turns the pupil's clicks into calls of the question flow.
+#include "window/Jeu.h"
+
+#include "ui_Jeu.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QFont>
+#include <QIcon>
+#include <QImage>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QScreen>
+#include <QTime>
+
+#include <algorithm>
+#include <utility>
+
+#include "board/Board.h"
+#include "flow/Flow.h"
+
+namespace {
+
+// The faces the layout asks for are not free and rarely installed; these free
+// faces stand in for them where they are missing (a machine that has them keeps them).
+void SubstituteFonts()
+{
+    const std::pair<const char *, const char *> substitutes[] = {
+        {"Comic Sans MS", "Comic Neue"},
+        {"Snap ITC", "Comic Neue"},  // the slots ask for it in bold: a heavy comma
+        {"MS Sans Serif", "DejaVu Sans"},
+    };
+    for (const auto &[family, standIn] : substitutes)
+        if (!QFont::substitutes(family).contains(standIn))
+            QFont::insertSubstitution(family, standIn);
+}
+
+// The layout is drawn for 96 pixels per inch. Each font given in points gets
+// the pixel size it has there, so that a desktop set to another resolution
+// cannot push a text out of its fixed-size control; a scaled screen
+// (QT_SCALE_FACTOR, high density) still enlarges texts and controls together.
+void FixPixelSizes(QWidget *form)
+{
+    QList<QWidget *> widgets = form->findChildren<QWidget *>();
+    widgets.prepend(form);
+    for (QWidget *widget : widgets) {
+        if (!widget->testAttribute(Qt::WA_SetFont) || widget->font().pointSizeF() <= 0)
+            continue;
+        QFont font = widget->font();
+        font.setPixelSize(qRound(font.pointSizeF() * 96.0 / 72.0));
+        widget->setFont(font);
+    }
+}
+
+// The window's picture: 32 x 32 in the sixteen colours of the classic
+// palette, a mosaic of bright tiles, no two alike side by side.
+QImage WindowPicture()
+{
+    static const QList<QRgb> sixteenColours = {
+        0xff000000, 0xff800000, 0xff008000, 0xff808000, 0xff000080, 0xff800080,
+        0xff008080, 0xffc0c0c0, 0xff808080, 0xffff0000, 0xff00ff00, 0xffffff00,
+        0xff0000ff, 0xffff00ff, 0xff00ffff, 0xffffffff};
+    // Tiles of 4 x 4 pixels: Red, Yellow, Green, Cyan, Blue, Magenta.
+    static const char *const mosaic[8] = {
+        "BRBGRYGM", "CMGCYBCR", "BGRYBRGB", "RCBCGMYR",
+        "CYRMRBGB", "YRBYBMYC", "MGYGRCBG", "GYMCYGMR",
+    };
+    const auto index = [](char tile) -> uint {
+        switch (tile) {
+        case 'R': return 9;
+        case 'G': return 10;
+        case 'Y': return 11;
+        case 'B': return 12;
+        case 'M': return 13;
+        default: return 14;  // cyan
+        }
+    };
+    QImage picture(32, 32, QImage::Format_Indexed8);
+    picture.setColorTable(sixteenColours);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const bool seam = x % 4 == 3 || y % 4 == 3;  // white between the tiles
+            picture.setPixel(x, y, seam ? 15u : index(mosaic[y / 4][x / 4]));
+        }
+    return picture;
+}
+
+// The application's picture: the window's, with a green 6 on a black square
+// in its middle.
+QImage ApplicationPicture()
+{
+    static const char *const six[] = {
+        ".####.",
+        "##..##",
+        "##....",
+        "##....",
+        "#####.",
+        "##..##",
+        "##..##",
+        "##..##",
+        "##..##",
+        ".####.",
+    };
+    QImage picture = WindowPicture();
+    for (int y = 9; y < 23; ++y)
+        for (int x = 9; x < 23; ++x)
+            picture.setPixel(x, y, 0);
+    for (int row = 0; row < 10; ++row)
+        for (int column = 0; column < 6; ++column)
+            if (six[row][column] == '#')
+                picture.setPixel(13 + column, 11 + row, 10);
+    return picture;
+}
+
+// The designed place, moved up and left only as far as a small or scaled
+// screen needs to show the whole window.
+void PlaceOnScreen(QWidget *window, QPoint designed)
+{
+    const QRect screen = window->screen()->availableGeometry();
+    const int x = std::max(screen.left(), std::min(designed.x(), screen.right() + 1 - window->width()));
+    const int y = std::max(screen.top(), std::min(designed.y(), screen.bottom() + 1 - window->height()));
+    window->move(x, y);
+}
+
+QString FromLogic(const std::string &text) { return QString::fromStdString(text); }
+
+// Label1 and Label11 take the size of their text, and their designed 5 x 23
+// (the minimum size) when they have none.
+void ShowLabel(QLabel *label, const std::string &text)
+{
+    label->setText(FromLogic(text));
+    label->resize(text.empty() ? label->minimumSize() : label->sizeHint().expandedTo(label->minimumSize()));
+}
+
+}  // namespace
+
+Tfm::Tfm(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::Tfm>())
+{
+    SubstituteFonts();
+    ui->setupUi(this);
+    FormCreate();
+}
+
+Tfm::~Tfm()
+{
+    // The message box shows itself over this window: it must not outlive it.
+    board::SetMessageBox({});
+}
+
+void Tfm::FormCreate()
+{
+    board::SeedRandom(static_cast<std::uint32_t>(QTime::currentTime().msecsSinceStartOfDay()));
+
+    Cells = {ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5,
+             ui->Edit6, ui->Edit7, ui->Edit8, ui->Edit9, ui->Edit10};
+    Separators = {ui->Label2, ui->Label3, ui->Label4, ui->Label5, ui->Label6,
+                  ui->Label7, ui->Label8, ui->Label9, ui->Label10};
+    for (QLineEdit *cell : Cells)
+        cell->installEventFilter(this);
+    for (QLabel *slot : Separators)
+        slot->installEventFilter(this);
+    board::SetMessageBox([this](const std::string &text) { ShowMessage(text); });
+
+    const QList<QAbstractButton *> places = {ui->RadioGroup1Item0, ui->RadioGroup1Item1,
+                                             ui->RadioGroup1Item2, ui->RadioGroup1Item3,
+                                             ui->RadioGroup1Item4, ui->RadioGroup1Item5,
+                                             ui->RadioGroup1Item6};
+    for (int item = 0; item < places.size(); ++item)
+        ui->PlaceGroup->setId(places[item], item);
+
+    connect(ui->Button1, &QPushButton::clicked, this, &Tfm::Button1Click);
+    connect(ui->Button2, &QPushButton::clicked, this, &Tfm::Button2Click);
+    connect(ui->Button3, &QPushButton::clicked, this, &Tfm::Button3Click);
+    connect(ui->Button4, &QPushButton::clicked, this, &Tfm::Button4Click);
+    connect(ui->Button5, &QPushButton::clicked, this, &Tfm::Button5Click);
+    connect(ui->Button6, &QPushButton::clicked, this, &Tfm::Button6Click);
+    connect(ui->Button7, &QPushButton::clicked, this, &Tfm::Button7Click);
+    connect(ui->RadioButton1, &QRadioButton::clicked, this, &Tfm::RadioButton1Click);
+    connect(ui->RadioButton2, &QRadioButton::clicked, this, &Tfm::RadioButton2Click);
+    // idClicked comes from the pupil only, never from ShowState's setChecked.
+    connect(ui->PlaceGroup, &QButtonGroup::idClicked, this, &Tfm::RadioGroup1Click);
+
+    FixPixelSizes(this);
+    setWindowIcon(QIcon(QPixmap::fromImage(WindowPicture())));
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(ApplicationPicture())));
+    label2BottomGap = height() - ui->Label2->geometry().bottom() - 1;
+    PlaceOnScreen(this, QPoint(198, 118));
+    ShowState();
+}
+
+void Tfm::ShowState()
+{
+    using board::Board;
+    using board::Controls;
+
+    for (int i = 1; i <= 10; ++i) {
+        const board::Cell &model = Board.Cells[i];
+        QLineEdit *cell = Cells[i - 1];
+        const bool red = model.Colour == board::CellColour::Red;
+        cell->setText(FromLogic(model.Text));
+        if (red) {
+            QPalette palette = cell->palette();
+            palette.setColor(QPalette::Base, QColor(255, 0, 0));
+            cell->setPalette(palette);
+        } else {
+            cell->setPalette(QPalette());  // back to the window colour of the platform
+        }
+        // A screen reader says the digit; the text alone (" 7") reads badly.
+        cell->setAccessibleName(model.Text.size() == 2 ? QStringLiteral("chiffre %1").arg(model.Text[1])
+                                                       : QString());
+        cell->setAccessibleDescription(red ? QStringLiteral("en rouge") : QString());
+        cell->setVisible(model.Visible);
+    }
+    for (int k = 1; k <= 9; ++k) {
+        QLabel *slot = Separators[k - 1];
+        const bool comma = Board.Separators[k] == ",";
+        slot->setText(FromLogic(Board.Separators[k]));
+        slot->setAccessibleName(comma ? QStringLiteral("virgule") : QStringLiteral("séparateur vide"));
+    }
+
+    ShowLabel(ui->Label1, Controls.Label1.Text);
+    ShowLabel(ui->Label11, Controls.Label11.Text);
+
+    ui->Button1->setVisible(Controls.Button1.Visible);
+    ui->Button2->setVisible(Controls.Button2.Visible);
+    ui->Button5->setVisible(Controls.Button5.Visible);
+    ui->Button6->setVisible(Controls.Button6.Visible);
+    ui->Button7->setVisible(Controls.Button7.Visible);
+
+    ui->RadioButton1->setChecked(Controls.RadioButton1.Checked);
+    ui->RadioButton2->setChecked(!Controls.RadioButton1.Checked);
+
+    const board::RadioGroup &places = Controls.RadioGroup1;
+    for (int item = 0; item < static_cast<int>(places.Items.size()); ++item)
+        ui->PlaceGroup->button(item)->setText(FromLogic(places.Items[item]));
+    // An exclusive group cannot uncheck its last checked button.
+    ui->PlaceGroup->setExclusive(false);
+    for (QAbstractButton *button : ui->PlaceGroup->buttons())
+        button->setChecked(ui->PlaceGroup->id(button) == places.ItemIndex);
+    ui->PlaceGroup->setExclusive(true);
+    ui->RadioGroup1->setEnabled(places.Enabled);
+    ui->RadioGroup1->setVisible(places.Visible);
+
+    ui->aide->setText(FromLogic(Controls.aide.Text));
+    ui->help->setVisible(Controls.help.Visible);
+}
+
+// The logic's message box: the pupil first sees the board that is being judged.
+void Tfm::ShowMessage(const std::string &text)
+{
+    ShowState();
+    QMessageBox box(QMessageBox::NoIcon, windowTitle(), FromLogic(text), QMessageBox::Ok, this);
+    box.exec();
+}
+
+void Tfm::Button1Click()
+{
+    flow::Button1Click();
+    ShowState();
+}
+
+void Tfm::Button2Click()
+{
+    flow::Button2Click();
+    ShowState();
+}
+
+void Tfm::Button3Click()
+{
+    flow::Button3Click();
+    ShowState();
+    if (board::Controls.Closing)
+        close();
+}
+
+void Tfm::Button4Click()
+{
+    flow::Button4Click();
+    ShowState();
+}
+
+void Tfm::Button5Click()
+{
+    flow::Button5Click();
+    ShowState();
+}
+
+void Tfm::Button6Click()
+{
+    flow::Button6Click();
+    ShowState();
+}
+
+void Tfm::Button7Click()
+{
+    flow::Button7Click();
+    ShowState();
+}
+
+void Tfm::Edit1Click(int cell)
+{
+    flow::Edit1Click(cell);
+    ShowState();
+}
+
+void Tfm::Label2Click(int slot)
+{
+    flow::Label2Click(slot);
+    ShowState();
+}
+
+void Tfm::Label2DblClick(int slot)
+{
+    flow::Label2DblClick(slot);
+    ShowState();
+}
+
+void Tfm::RadioButton1Click()
+{
+    flow::RadioButton1Click();
+    ShowState();
+}
+
+void Tfm::RadioButton2Click()
+{
+    flow::RadioButton2Click();
+    ShowState();
+}
+
+void Tfm::RadioGroup1Click(int item)
+{
+    flow::RadioGroup1Click(item);
+    ShowState();
+}
+
+int Tfm::CellIndex(const QObject *object) const
+{
+    const auto found = std::find(Cells.begin(), Cells.end(), object);
+    return found == Cells.end() ? 0 : static_cast<int>(found - Cells.begin()) + 1;
+}
+
+int Tfm::SlotIndex(const QObject *object) const
+{
+    const auto found = std::find(Separators.begin(), Separators.end(), object);
+    return found == Separators.end() ? 0 : static_cast<int>(found - Separators.begin()) + 1;
+}
+
+// A real double-click arrives as press, release, double-click, release. The
+// click fires on the first release, inside the control that took the press;
+// the double-click event fires the double-click alone, and its release fires
+// nothing. The cells and slots take every mouse event here, so a cell never
+// starts a text selection.
+bool Tfm::eventFilter(QObject *watched, QEvent *event)
+{
+    const int cell = CellIndex(watched);
+    const int slot = SlotIndex(watched);
+    if (cell == 0 && slot == 0)
+        return QWidget::eventFilter(watched, event);
+
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            pressedOn = watched;
+        return true;
+    case QEvent::MouseButtonDblClick:
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            pressedOn = nullptr;
+            if (slot != 0)
+                Label2DblClick(slot);
+        }
+        return true;
+    case QEvent::MouseButtonRelease: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton || pressedOn != watched)
+            return true;
+        pressedOn = nullptr;
+        if (!static_cast<QWidget *>(watched)->rect().contains(mouse->position().toPoint()))
+            return true;
+        if (cell != 0)
+            Edit1Click(cell);
+        else
+            Label2Click(slot);
+        return true;
+    }
+    case QEvent::MouseMove:
+        return true;
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}
+
+// Label2 is anchored to the bottom edge as well; every other control keeps its place.
+void Tfm::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    ui->Label2->resize(ui->Label2->width(), std::max(0, height() - ui->Label2->y() - label2BottomGap));
+}

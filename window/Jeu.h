@@ -1,0 +1,62 @@
+// The main window: shows the game's state and hands every click to the logic.
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+#include <memory>
+#include <string>
+
+class QLabel;
+class QLineEdit;
+
+namespace Ui {
+class Tfm;
+}
+
+// The program's one window (the object "fm"). Its controls keep their designer
+// names, so the layout in Jeu.ui is also the list a test looks them up in.
+class Tfm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Tfm(QWidget *parent = nullptr);
+    ~Tfm() override;
+
+protected:
+    // The cells and the comma slots: clicks and double-clicks in the
+    // platform's order (click on release, then the double-click alone).
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void FormCreate();
+    // Writes every control from the logic's state; the window holds no state of its own.
+    void ShowState();
+    void ShowMessage(const std::string &text);
+
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    void Button5Click();
+    void Button6Click();
+    void Button7Click();
+    void Edit1Click(int cell);
+    void Label2Click(int slot);
+    void Label2DblClick(int slot);
+    void RadioButton1Click();
+    void RadioButton2Click();
+    void RadioGroup1Click(int item);
+
+    // 1..10 for a cell, 1..9 for a slot, 0 for any other object.
+    int CellIndex(const QObject *object) const;
+    int SlotIndex(const QObject *object) const;
+
+    std::unique_ptr<Ui::Tfm> ui;
+    std::array<QLineEdit *, 10> Cells{};      // Cells[i - 1] shows board cell i
+    std::array<QLabel *, 9> Separators{};     // Separators[k - 1] shows slot k
+    QObject *pressedOn = nullptr;             // the cell or slot under a left press not yet released
+    int label2BottomGap = 0;                  // Label2 keeps this distance to the bottom edge
+};

@@ -1,0 +1,13 @@
+// The program's entry: the application, its one window, and the event loop
+// that runs until the window is closed.
+#include <QApplication>
+
+#include "window/Jeu.h"
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    Tfm fm;
+    fm.show();
+    return app.exec();
+}
