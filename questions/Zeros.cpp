@@ -34,7 +34,7 @@ void MakeZeroNumber()
         Board.Cells[j].Text = " 0";
         Board.Digits[j] = 0;
     }
-    Question.TargetDigit = "0";
+    Question.TargetDigit.assign(1, '0');
     FillAndShowDigits();
     Question.Position = static_cast<std::uint8_t>(Random(n - 3) + 2);
 }

@@ -39,7 +39,7 @@ const QString SecondChance = "Non, vous avez droit à une seconde chance";
 const QString Answer = "Non, voici la réponse...";
 
 constexpr std::uint32_t DefaultSeed = 1789;
-constexpr int DefaultGestures = 20000;
+constexpr int DefaultGestures = 40000;
 constexpr int WarmUp = 2000;     // gestures before the first memory window
 constexpr int MemoryWindow = 1000;  // gestures in each of the two compared windows
 constexpr long AllowedGrowthKiB = 1024;
@@ -69,6 +69,22 @@ long Median(std::vector<long> values)
     return values[values.size() / 2];
 }
 
+// Warnings from Qt during the storm: each one is a fault, reported with the
+// gesture that caused it. The offscreen platform warns on every message box
+// that it cannot pass size hints to a window manager it does not have: that
+// one is dropped.
+QStringList warnings;
+QtMessageHandler testHandler = nullptr;
+
+void KeepWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.contains("does not support propagateSizeHints"))
+        return;
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        warnings << message;
+    testHandler(type, context, message);
+}
+
 bool IsRed(const QLineEdit *cell) { return cell->palette().color(QPalette::Base) == QColor(255, 0, 0); }
 
 enum class Gesture { Click, DoubleClick, Slip };
@@ -83,7 +99,7 @@ class TestStorm : public QObject
     std::unique_ptr<MessageAnswerer> boxes;
     std::mt19937 random;
 
-    QList<QWidget *> cells, slots, buttons, modes, places;
+    QList<QWidget *> cells, separators /* the comma slots */, buttons, modes, places;
     QList<QWidget *> controls;  // all of the above: what a press may land on
 
     // Where the storm stands, for the report of a failure.
@@ -92,8 +108,7 @@ class TestStorm : public QObject
     long mouseEvents = 0;
     std::deque<QString> lastGestures;
 
-    // What the pupil has been told so far.
-    qsizetype textsAccounted = 0;
+    // The question the pupil is in.
     int kindBefore = 0;          // the question's kind after the previous mouse event
     bool secondChanceGiven = false;
     QStringList verdictProblems;
@@ -145,9 +160,10 @@ class TestStorm : public QObject
         if (!boxes->problems.isEmpty())
             found << boxes->problems;
         found << verdictProblems;
-        if (boxes->texts.size() != textsAccounted)
-            found << "a message box without a click on Contrôler: " +
-                         boxes->texts.mid(textsAccounted).join(" / ");
+        if (!warnings.isEmpty())
+            found << "Qt warned: " + warnings.join(" / ");
+        if (!boxes->texts.isEmpty())
+            found << "a message box without a click on Contrôler: " + boxes->texts.join(" / ");
         if (!window->isVisible())
             found << "the window is no longer shown";
 
@@ -192,8 +208,9 @@ class TestStorm : public QObject
     // it opened, and the state they leave.
     void JudgeVerdict()
     {
-        const QStringList told = boxes->texts.mid(textsAccounted);
-        textsAccounted = boxes->texts.size();
+        const QStringList told = boxes->texts;
+        // Forgotten once judged: the storm's own memory stays flat too.
+        boxes->texts.clear();
         const QString first = told.value(0);
         static const QRegularExpression placeOfDigit("^[0-9] est le chiffre des [a-zèé]+\\.$");
         const bool nameAnswer = told.size() == 2 && first == Answer && kindBefore == 2 &&
@@ -228,7 +245,7 @@ class TestStorm : public QObject
     // The controls a pupil can take now, drawn by family, then one of them.
     QWidget *DrawControl()
     {
-        const QList<QWidget *> *families[] = {&cells, &slots, &buttons, &modes, &places};
+        const QList<QWidget *> *families[] = {&cells, &separators, &buttons, &modes, &places};
         static const int weights[] = {25, 25, 22, 5, 18};
         for (;;) {
             int pick = Between(0, 94);
@@ -298,7 +315,7 @@ class TestStorm : public QObject
             return {};  // covered: the pupil cannot reach it
         at = receiver->mapFrom(window, target->mapTo(window, at));
 
-        const bool onSlot = slots.contains(receiver);
+        const bool onSlot = separators.contains(receiver);
         const int drawn = Between(0, 99);
         Gesture g = Gesture::Click;
         if (drawn < 5)
@@ -322,7 +339,7 @@ class TestStorm : public QObject
             return p;
         // The comma goes where the pupil clicked, and only there.
         if (onSlot && (kind == 1 || kind >= 5)) {
-            const int slot = static_cast<int>(slots.indexOf(receiver)) + 1;
+            const int slot = static_cast<int>(separators.indexOf(receiver)) + 1;
             for (int k = 1; k <= 9; ++k)
                 if ((Slot(window, k)->text() == ",") != (k == slot))
                     return QStringLiteral("after a click on slot %1 in kind %2, slot %3 %4 a comma")
@@ -342,6 +359,7 @@ class TestStorm : public QObject
 private slots:
     void initTestCase()
     {
+        testHandler = qInstallMessageHandler(KeepWarnings);
         seed = static_cast<std::uint32_t>(FromEnvironment("VIRGULON_STORM_SEED", DefaultSeed));
         random.seed(seed);
         board::ResetGame();
@@ -355,13 +373,13 @@ private slots:
         for (int i = 1; i <= 10; ++i)
             cells << Cell(window, i);
         for (int k = 1; k <= 9; ++k)
-            slots << Slot(window, k);
+            separators << Slot(window, k);
         for (const int b : {1, 2, 4, 5, 6, 7})  // never "Quitter"
             buttons << Get(QStringLiteral("Button%1").arg(b));
         modes << Get("RadioButton1") << Get("RadioButton2");
         for (int item = 0; item < 7; ++item)
             places << Get(QStringLiteral("RadioGroup1Item%1").arg(item));
-        controls << cells << slots << buttons << modes << places;
+        controls << cells << separators << buttons << modes << places;
         QVERIFY(!controls.contains(nullptr));
         connect(Get<QAbstractButton>("Button2"), &QAbstractButton::clicked, this, &TestStorm::JudgeVerdict);
     }
@@ -370,14 +388,15 @@ private slots:
     {
         boxes.reset();
         delete window;
+        qInstallMessageHandler(testHandler);
     }
 
     void storm()
     {
         const int gestures = static_cast<int>(FromEnvironment("VIRGULON_STORM_GESTURES", DefaultGestures));
         QVERIFY(gestures >= WarmUp + 2 * MemoryWindow);
-        std::vector<long> resident;
-        resident.reserve(static_cast<std::size_t>(gestures));
+        // Filled now, so that its pages are resident before the first sample.
+        std::vector<long> resident(static_cast<std::size_t>(gestures), -1);
 
         QElapsedTimer clock;
         clock.start();
@@ -385,7 +404,7 @@ private slots:
             if (const QString problems = Play(); !problems.isEmpty())
                 QFAIL(qPrintable(Failure(problems)));
             QCoreApplication::processEvents();  // the window repaints between two gestures
-            resident.push_back(ResidentKiB());
+            resident[static_cast<std::size_t>(gesture)] = ResidentKiB();
         }
         const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
 
@@ -404,6 +423,12 @@ private slots:
         const auto from = resident.begin() + WarmUp;
         const long first = Median({from, from + MemoryWindow});
         const long last = Median({resident.end() - MemoryWindow, resident.end()});
+        QStringList tenths;
+        for (int tenth = 0; tenth < 10; ++tenth) {
+            const auto begin = resident.begin() + static_cast<long>(gestures) * tenth / 10;
+            tenths << QString::number(Median({begin, begin + gestures / 10}));
+        }
+        qInfo("resident memory by tenth of the storm (KiB): %s", qPrintable(tenths.join(' ')));
         qInfo("resident memory: %ld KiB after the warm-up, %ld KiB at the end, %+ld KiB", first, last, last - first);
         QVERIFY(first > 0);
         QVERIFY2(last - first <= AllowedGrowthKiB,
@@ -422,6 +447,7 @@ private slots:
         QVERIFY(!window->isVisible());
         QVERIFY(board::Controls.Closing);
         QVERIFY(boxes->problems.isEmpty());
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     }
 };
 
