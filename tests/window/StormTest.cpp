@@ -431,11 +431,16 @@ private slots:
         qInfo("resident memory by tenth of the storm (KiB): %s", qPrintable(tenths.join(' ')));
         qInfo("resident memory: %ld KiB after the warm-up, %ld KiB at the end, %+ld KiB", first, last, last - first);
         QVERIFY(first > 0);
+#if !defined(__SANITIZE_ADDRESS__)
+        // AddressSanitizer holds freed memory back and keeps every allocation's
+        // stack, so resident memory grows there by design; LeakSanitizer checks
+        // for leaks in that build instead.
         QVERIFY2(last - first <= AllowedGrowthKiB,
                  qPrintable(QStringLiteral("the window's memory grew by %1 KiB over %2 gestures (seed %3)")
                                 .arg(last - first)
                                 .arg(gestures - WarmUp)
                                 .arg(seed)));
+#endif
     }
 
     // The one click on "Quitter", after the storm: it closes the window.
