@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFont>
+#include <QFontInfo>
 #include <QIcon>
 #include <QImage>
 #include <QMessageBox>
@@ -16,7 +17,6 @@
 #include <QTime>
 
 #include <algorithm>
-#include <utility>
 
 #include "board/Board.h"
 #include "flow/Flow.h"
@@ -25,16 +25,38 @@ namespace {
 
 // The faces the layout asks for are not free and rarely installed; these free
 // faces stand in for them where they are missing (a machine that has them keeps them).
+//
+// Comic Sans MS is the one the window draws with from the start. Where the
+// system's own font configuration already hands Comic Neue out for it (the
+// fonts-comic-neue package says so), the substitution would change nothing
+// but the work: each size of the face would then also sort a list of
+// fallbacks for Comic Neue, about a millisecond at start. So that face
+// is tried first without it, at the cells' size (21 pixels, see
+// FixPixelSizes), which the window loads at start anyway.
 void SubstituteFonts()
 {
-    const std::pair<const char *, const char *> substitutes[] = {
-        {"Comic Sans MS", "Comic Neue"},
-        {"Snap ITC", "Comic Neue"},  // the slots ask for it in bold: a heavy comma
-        {"MS Sans Serif", "DejaVu Sans"},
+    struct Substitute {
+        const char *family;
+        const char *standIn;
+        int triedAt;  // pixel size to try the family at first, 0 for none
     };
-    for (const auto &[family, standIn] : substitutes)
-        if (!QFont::substitutes(family).contains(standIn))
-            QFont::insertSubstitution(family, standIn);
+    const Substitute substitutes[] = {
+        {"Comic Sans MS", "Comic Neue", 21},
+        {"Snap ITC", "Comic Neue", 0},  // the slots ask for it in bold: a heavy comma
+        {"MS Sans Serif", "DejaVu Sans", 0},
+    };
+    for (const auto &[family, standIn, triedAt] : substitutes) {
+        if (QFont::substitutes(family).contains(standIn))
+            continue;
+        if (triedAt > 0) {
+            QFont tried;
+            tried.setFamilies({QString::fromLatin1(family)});
+            tried.setPixelSize(triedAt);
+            if (QFontInfo(tried).family() == QLatin1String(standIn))
+                continue;
+        }
+        QFont::insertSubstitution(family, standIn);
+    }
 }
 
 // The layout is drawn for 96 pixels per inch. Each font given in points gets
@@ -140,6 +162,16 @@ Tfm::Tfm(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::Tfm>())
 {
     SubstituteFonts();
     ui->setupUi(this);
+    // The window's own font, MS Sans Serif 8 points (11 pixels at 96 dpi), is
+    // given here once its controls exist rather than in Jeu.ui: a line edit
+    // lays out its text in its parent's font as soon as it is made, so with
+    // the form's font set first each cell would load a face, and look for a
+    // stand-in, that nothing shows at start. Every control of the layout has
+    // its own font or its group's, so none of them takes this one.
+    QFont formFont;
+    formFont.setFamilies({QStringLiteral("MS Sans Serif")});
+    formFont.setPixelSize(11);
+    setFont(formFont);
     FormCreate();
 }
 
