@@ -14,11 +14,12 @@
 namespace {
 
 // Reading the system's font configuration (fontconfig's XML files and font
-// caches) is the longest single step before the window can be drawn, and it
-// needs nothing from Qt. So it starts on a thread of its own while
-// QApplication connects to the display; Qt, asking for its first font, finds
-// it done. Fontconfig is already loaded with Qt; where Qt goes without it, or
-// no thread can be started, Qt reads the configuration itself, as it would.
+// caches, some 10 ms) is one of the longest steps before the window can be
+// drawn, and it needs nothing from Qt. So it starts on a thread of its own
+// while QApplication connects to the display; Qt, asking for its first font,
+// finds it done. Fontconfig is already loaded with Qt; where Qt goes without
+// it, or no thread can be started, Qt reads the configuration itself, as it
+// would.
 std::thread ReadFontConfiguration()
 {
     using Init = int (*)();
