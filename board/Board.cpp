@@ -68,8 +68,7 @@ void ClearBoard()
 {
     for (int i = 1; i <= 10; ++i)
         Board.Cells[i] = Cell{};
-    for (int k = 1; k <= 9; ++k)
-        Board.Separators[k].clear();
+    ClearSeparators();
     Question.SecondChance = true;
     Controls.RadioGroup1.Visible = false;
     Controls.Button5.Visible = false;
@@ -81,6 +80,12 @@ void ClearBoard()
 }
 
 void PutSeparator(int k) { Board.Separators[k].assign(1, ','); }
+
+void ClearSeparators()
+{
+    for (int k = 1; k <= 9; ++k)
+        Board.Separators[k].clear();
+}
 
 // Both tests evaluate the neighbour first, so the run of zeros next to the end
 // of the number is marked even when a non-zero digit nearer i makes the result false.

@@ -102,6 +102,8 @@ std::size_t ScriptedDrawsLeft();
 
 void ClearBoard();
 void PutSeparator(int k);
+// Empties all nine slots.
+void ClearSeparators();
 
 // TrailingZeros(i), 1 <= i <= 11: true when every cell from i rightwards, up to
 // the first hidden cell or the end of the row, shows " 0". Marks with Tag 1 the

@@ -95,8 +95,7 @@ void Label2Click(int slot)
         return;
     const int kind = Question.Kind;
     if (kind == 1 || kind >= 5) {
-        for (int k = 1; k <= 9; ++k)
-            Board.Separators[k].clear();
+        ClearSeparators();
         PutSeparator(slot);
     }
 }

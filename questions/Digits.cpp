@@ -134,8 +134,7 @@ bool CheckDigitAnswer() { return Board.Cells[Question.Position].Colour == CellCo
 
 void ShowCommaAnswer()
 {
-    for (int k = 1; k <= 9; ++k)
-        Board.Separators[k].clear();
+    ClearSeparators();
     PutSeparator(AnswerSlot());
 }
 

@@ -19,12 +19,6 @@ int e() { return Question.Exponent; }
 int d() { return Question.DroppedZeros; }
 bool IsWhole() { return p() == m() + 3; }
 
-void ClearSlots()
-{
-    for (int k = 1; k <= 9; ++k)
-        Board.Separators[k].clear();
-}
-
 // The cell shows a new zero that belongs to the pupil's answer.
 void ShowZero(int cell)
 {
@@ -169,9 +163,8 @@ void RestoreOperationDisplay()
             cell.Visible = true;
             cell.Tag = 0;
         }
-        if (i <= 9)
-            Board.Separators[i].clear();
     }
+    ClearSeparators();
     if (!IsWhole())
         PutSeparator(p());
     Question.ZerosLeft = 0;
@@ -217,7 +210,7 @@ void HideMargins()
     for (int i = 1; i <= 10; ++i)
         if (i < 4 || i > m() + 3)
             Board.Cells[i].Visible = false;
-    ClearSlots();
+    ClearSeparators();
 }
 
 // The board reads as the product, written the usual French way.
