@@ -1,7 +1,13 @@
-# Builds everything hardened as Debian 12 builds its packages (the flags of
-# dpkg-buildflags with hardening=+all):
+# Builds everything hardened as Debian builds its packages (the flags of
+# dpkg-buildflags with hardening=+all, as Debian 13 gives them on amd64):
 #   - a stack protector on every function with a local array or an address
 #     taken (-fstack-protector-strong);
+#   - stack probes, so that a large or variable stack frame cannot jump over
+#     the guard page into another mapping (-fstack-clash-protection);
+#   - Intel CET: an ENDBR64 at every place an indirect branch may land, and
+#     code fit for a shadow stack (-fcf-protection). Debian 12's own start
+#     files (Scrt1.o, crti.o) are built without it, so its linker leaves the
+#     program unmarked and the processor does not enforce it there yet;
 #   - checked string and memory functions where the sizes are known
 #     (-D_FORTIFY_SOURCE=2), in optimised builds only (glibc checks nothing
 #     at -O0 and warns) and not under the sanitizers (which replace those
@@ -26,7 +32,8 @@ if(VIRGULON_HARDEN)
     endif()
     set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 
-    add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security)
+    add_compile_options(-fstack-protector-strong -fstack-clash-protection -fcf-protection
+                        -Wformat -Werror=format-security)
 
     if(CMAKE_CXX_FLAGS MATCHES "-fsanitize")
         message(STATUS "Virgulon: sanitizers asked for, _FORTIFY_SOURCE left out")

@@ -49,7 +49,7 @@ int main(int argc, char *argv[])
     if (fontConfiguration.joinable())
         fontConfiguration.join();
     // Lets the desktop match the window with its menu entry and icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.virgulon.Virgulon"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.virgulon.virgulon"));
     Tfm fm;
     fm.show();
     return app.exec();
