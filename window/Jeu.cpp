@@ -8,6 +8,7 @@
 #include <QButtonGroup>
 #include <QFont>
 #include <QIcon>
+#include <QImageReader>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
@@ -53,6 +54,15 @@ QPoint OnScreen(QPoint wanted, QSize size, const QRect &screen)
 {
     return {std::max(screen.left(), std::min(wanted.x(), screen.right() + 1 - size.width())),
             std::max(screen.top(), std::min(wanted.y(), screen.bottom() + 1 - size.height()))};
+}
+
+// A picture built into the program, read as the PNG it is: left to find out
+// the format itself, Qt would first load every image plugin to ask it.
+QIcon Picture(const QString &path)
+{
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QIcon(QPixmap::fromImage(reader.read()));
 }
 
 QString FromLogic(const std::string &text) { return QString::fromStdString(text); }
@@ -141,8 +151,8 @@ void Tfm::FormCreate()
 
     FixPixelSizes(this);
     // Both pictures are drawn by packaging/icons/draw-icons.
-    setWindowIcon(QIcon(QStringLiteral(":/icons/window.png")));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/application.png")));
+    setWindowIcon(Picture(QStringLiteral(":/icons/window.png")));
+    QApplication::setWindowIcon(Picture(QStringLiteral(":/icons/application.png")));
     label2BottomGap = height() - ui->Label2->geometry().bottom() - 1;
     // The designed place, moved up and left only as far as a small or scaled
     // screen needs to show the whole window.
@@ -238,6 +248,7 @@ QPoint Tfm::MessagePlace(QSize frame) const
         return above;
     return below;
 }
+
 void Tfm::Button1Click()
 {
     flow::Button1Click();
