@@ -4,16 +4,21 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QString>
 #include <QWidget>
 #include <QtGlobal>
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <utility>
 
 namespace {
@@ -44,25 +49,54 @@ void HoldBack(QtMsgType type, const QMessageLogContext &context, const QString &
 const char *OrNull(const QByteArray &text) { return text.isNull() ? nullptr : text.constData(); }
 
 // One name per user: in the user's own runtime folder where the session has
-// one, otherwise in the temporary folder with the user's number in it.
-QString WindowName()
+// one, otherwise in /tmp with the user's number in it. Empty when too long
+// for a socket's address.
+std::string WindowName()
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty())
-        return runtime + QStringLiteral("/org.virgulon.Virgulon");
-    return QStringLiteral("org.virgulon.Virgulon-%1").arg(getuid());
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const std::string name = runtime.isEmpty() ? "/tmp/org.virgulon.Virgulon-" + std::to_string(getuid())
+                                               : runtime.toStdString() + "/org.virgulon.Virgulon";
+    return name.size() < sizeof(sockaddr_un::sun_path) ? name : std::string();
+}
+
+sockaddr_un Address(const std::string &name)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
+    return address;
 }
 
 // True when a program listens under the name: it has been asked to bring its
 // window to the front, and has had a second to answer by hanging up.
-bool AskToFront(const QString &name)
+bool AskToFront(const std::string &name)
 {
-    QLocalSocket socket;
-    socket.connectToServer(name);
-    if (!socket.waitForConnected(1000))
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (socket < 0)
         return false;
-    socket.waitForDisconnected(1000);
-    return true;
+    const sockaddr_un address = Address(name);
+    // EAGAIN: it listens, but has more callers waiting than it takes at once.
+    const bool listens = connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0 ||
+                         errno == EAGAIN;
+    if (listens) {
+        pollfd hangUp{socket, POLLIN, 0};
+        poll(&hangUp, 1, 1000);
+    }
+    close(socket);
+    return listens;
+}
+
+// A socket listening under the name, or -1 where the name is taken.
+int Listen(const std::string &name)
+{
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    const sockaddr_un address = Address(name);
+    if (socket >= 0 && bind(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0 &&
+        listen(socket, 8) == 0)
+        return socket;
+    if (socket >= 0)
+        close(socket);
+    return -1;
 }
 
 void BringToFront(QWidget *window)
@@ -87,31 +121,37 @@ void DisplayFound()
                message.text);
 }
 
+// Qt's QLocalServer would do the same, but QtNetwork and the Kerberos and
+// proxy libraries it loads cost a tenth of the start: plain sockets suffice.
 bool TheOneWindow(QWidget *window)
 {
-    const QString name = WindowName();
-    auto *server = new QLocalServer(window);
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    for (int attempt = 1;; ++attempt) {
-        if (AskToFront(name)) {
-            delete server;
+    const std::string name = WindowName();
+    if (name.empty())
+        return true;  // nowhere to listen: this window goes without hearing of later starts
+    if (AskToFront(name))
+        return false;
+    int socket = Listen(name);
+    if (socket < 0) {
+        // Taken: by a start at this very moment, or left behind by a crash.
+        if (AskToFront(name))
             return false;
-        }
-        if (server->listen(name))
-            break;
-        if (server->serverError() != QAbstractSocket::AddressInUseError || attempt == 2) {
-            // Nowhere to listen: this window goes without hearing of later starts.
-            delete server;
-            return true;
-        }
-        // The name is taken and nobody answers under it: left behind.
-        QLocalServer::removeServer(name);
+        unlink(name.c_str());
+        socket = Listen(name);
     }
-    QObject::connect(server, &QLocalServer::newConnection, window, [server, window] {
-        while (QLocalSocket *later = server->nextPendingConnection()) {
+    if (socket < 0)
+        return true;
+
+    auto *calls = new QSocketNotifier(socket, QSocketNotifier::Read, window);
+    QObject::connect(calls, &QSocketNotifier::activated, window, [socket, window] {
+        for (int later; (later = accept4(socket, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
             BringToFront(window);
-            delete later;  // hangs up: the later start may end
+            close(later);  // hangs up: the later start may end
         }
+    });
+    // The name goes with the window, for the next start to take.
+    QObject::connect(calls, &QObject::destroyed, [socket, name] {
+        unlink(name.c_str());
+        close(socket);
     });
     return true;
 }
