@@ -121,8 +121,9 @@ void DisplayFound()
                message.text);
 }
 
-// Qt's QLocalServer would do the same, but QtNetwork and the Kerberos and
-// proxy libraries it loads cost a tenth of the start: plain sockets suffice.
+// Qt's QLocalServer would do the same, but loading QtNetwork and the Kerberos
+// and proxy libraries behind it costs every start some 6 ms of processor
+// time, a tenth of an empty Qt window's start: plain sockets suffice.
 bool TheOneWindow(QWidget *window)
 {
     const std::string name = WindowName();
