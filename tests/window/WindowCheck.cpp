@@ -172,7 +172,8 @@ bool MessageAnswerer::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-// A box's frame: clear of every cell and slot and of the operation line, and on the screen.
+// What a box's frame covers of the board (cells, slots, the operation line)
+// and whether it crosses the screen's edge: nothing, as it should be.
 static QStringList Covered(QWidget *window, const QMessageBox *box)
 {
     QList<QWidget *> board{window->findChild<QWidget *>("Label11")};
