@@ -7,12 +7,10 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFont>
-#include <QFontInfo>
 #include <QIcon>
-#include <QImage>
+#include <QImageReader>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QPixmap>
 #include <QScreen>
 #include <QTime>
 
@@ -24,39 +22,13 @@
 namespace {
 
 // The faces the layout asks for are not free and rarely installed; these free
-// faces stand in for them where they are missing (a machine that has them keeps them).
-//
-// Comic Sans MS is the one the window draws with from the start. Where the
-// system's own font configuration already hands Comic Neue out for it (the
-// fonts-comic-neue package says so), the substitution would change nothing
-// but the work: each size of the face would then also sort a list of
-// fallbacks for Comic Neue, about a millisecond at start. So that face
-// is tried first without it, at the cells' size (21 pixels, see
-// FixPixelSizes), which the window loads at start anyway.
+// faces stand in for them where they are missing (a machine that has them
+// keeps them). Snap ITC is the slots' face, asked for in bold: a heavy comma.
 void SubstituteFonts()
 {
-    struct Substitute {
-        const char *family;
-        const char *standIn;
-        int triedAt;  // pixel size to try the family at first, 0 for none
-    };
-    const Substitute substitutes[] = {
-        {"Comic Sans MS", "Comic Neue", 21},
-        {"Snap ITC", "Comic Neue", 0},  // the slots ask for it in bold: a heavy comma
-        {"MS Sans Serif", "DejaVu Sans", 0},
-    };
-    for (const auto &[family, standIn, triedAt] : substitutes) {
-        if (QFont::substitutes(family).contains(standIn))
-            continue;
-        if (triedAt > 0) {
-            QFont tried;
-            tried.setFamilies({QString::fromLatin1(family)});
-            tried.setPixelSize(triedAt);
-            if (QFontInfo(tried).family() == QLatin1String(standIn))
-                continue;
-        }
-        QFont::insertSubstitution(family, standIn);
-    }
+    QFont::insertSubstitution(QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue"));
+    QFont::insertSubstitution(QStringLiteral("Snap ITC"), QStringLiteral("Comic Neue"));
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"));
 }
 
 // The layout is drawn for 96 pixels per inch. Each font given in points gets
@@ -76,74 +48,21 @@ void FixPixelSizes(QWidget *form)
     }
 }
 
-// The window's picture: 32 x 32 in the sixteen colours of the classic
-// palette, a mosaic of bright tiles, no two alike side by side.
-QImage WindowPicture()
+// The place nearest to the wanted top-left where a rectangle of this size
+// lies on the screen (its top-left corner, where the screen is too small).
+QPoint OnScreen(QPoint wanted, QSize size, const QRect &screen)
 {
-    static const QList<QRgb> sixteenColours = {
-        0xff000000, 0xff800000, 0xff008000, 0xff808000, 0xff000080, 0xff800080,
-        0xff008080, 0xffc0c0c0, 0xff808080, 0xffff0000, 0xff00ff00, 0xffffff00,
-        0xff0000ff, 0xffff00ff, 0xff00ffff, 0xffffffff};
-    // Tiles of 4 x 4 pixels: Red, Yellow, Green, Cyan, Blue, Magenta.
-    static const char *const mosaic[8] = {
-        "BRBGRYGM", "CMGCYBCR", "BGRYBRGB", "RCBCGMYR",
-        "CYRMRBGB", "YRBYBMYC", "MGYGRCBG", "GYMCYGMR",
-    };
-    const auto index = [](char tile) -> uint {
-        switch (tile) {
-        case 'R': return 9;
-        case 'G': return 10;
-        case 'Y': return 11;
-        case 'B': return 12;
-        case 'M': return 13;
-        default: return 14;  // cyan
-        }
-    };
-    QImage picture(32, 32, QImage::Format_Indexed8);
-    picture.setColorTable(sixteenColours);
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) {
-            const bool seam = x % 4 == 3 || y % 4 == 3;  // white between the tiles
-            picture.setPixel(x, y, seam ? 15u : index(mosaic[y / 4][x / 4]));
-        }
-    return picture;
+    return {std::max(screen.left(), std::min(wanted.x(), screen.right() + 1 - size.width())),
+            std::max(screen.top(), std::min(wanted.y(), screen.bottom() + 1 - size.height()))};
 }
 
-// The application's picture: the window's, with a green 6 on a black square
-// in its middle.
-QImage ApplicationPicture()
+// A picture built into the program, read as the PNG it is: left to find out
+// the format itself, Qt would first load every image plugin to ask it.
+QIcon Picture(const QString &path)
 {
-    static const char *const six[] = {
-        ".####.",
-        "##..##",
-        "##....",
-        "##....",
-        "#####.",
-        "##..##",
-        "##..##",
-        "##..##",
-        "##..##",
-        ".####.",
-    };
-    QImage picture = WindowPicture();
-    for (int y = 9; y < 23; ++y)
-        for (int x = 9; x < 23; ++x)
-            picture.setPixel(x, y, 0);
-    for (int row = 0; row < 10; ++row)
-        for (int column = 0; column < 6; ++column)
-            if (six[row][column] == '#')
-                picture.setPixel(13 + column, 11 + row, 10);
-    return picture;
-}
-
-// The designed place, moved up and left only as far as a small or scaled
-// screen needs to show the whole window.
-void PlaceOnScreen(QWidget *window, QPoint designed)
-{
-    const QRect screen = window->screen()->availableGeometry();
-    const int x = std::max(screen.left(), std::min(designed.x(), screen.right() + 1 - window->width()));
-    const int y = std::max(screen.top(), std::min(designed.y(), screen.bottom() + 1 - window->height()));
-    window->move(x, y);
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QIcon(QPixmap::fromImage(reader.read()));
 }
 
 QString FromLogic(const std::string &text) { return QString::fromStdString(text); }
@@ -156,22 +75,38 @@ void ShowLabel(QLabel *label, const std::string &text)
     label->resize(text.empty() ? label->minimumSize() : label->sizeHint().expandedTo(label->minimumSize()));
 }
 
+// A message box placed by its window when it shows: only then does it have
+// its size. Its frame is not known before the platform has framed it, so it
+// is taken to be the window's own.
+class VerdictBox : public QMessageBox
+{
+public:
+    VerdictBox(const QString &text, Tfm *window)
+        : QMessageBox(QMessageBox::NoIcon, window->windowTitle(), text, QMessageBox::Ok, window), window(window)
+    {
+    }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);  // sizes the box to its text, and centres it
+        const QRect outer = window->frameGeometry(), inner = window->geometry();
+        const QSize frame(outer.width() - inner.width(), outer.height() - inner.height());
+        move(window->MessagePlace(size() + frame));
+    }
+
+private:
+    Tfm *window;
+};
+
 }  // namespace
 
-Tfm::Tfm(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::Tfm>())
+Tfm::Tfm(QWidget *parent)
+    : QWidget(parent), boardClicks{flow::Edit1Click, flow::Label2Click, flow::Label2DblClick},
+      ui(std::make_unique<Ui::Tfm>())
 {
     SubstituteFonts();
     ui->setupUi(this);
-    // The window's own font, MS Sans Serif 8 points (11 pixels at 96 dpi), is
-    // given here once its controls exist rather than in Jeu.ui: a line edit
-    // lays out its text in its parent's font as soon as it is made, so with
-    // the form's font set first each cell would load a face, and look for a
-    // stand-in, that nothing shows at start. Every control of the layout has
-    // its own font or its group's, so none of them takes this one.
-    QFont formFont;
-    formFont.setFamilies({QStringLiteral("MS Sans Serif")});
-    formFont.setPixelSize(11);
-    setFont(formFont);
     FormCreate();
 }
 
@@ -215,10 +150,13 @@ void Tfm::FormCreate()
     connect(ui->PlaceGroup, &QButtonGroup::idClicked, this, &Tfm::RadioGroup1Click);
 
     FixPixelSizes(this);
-    setWindowIcon(QIcon(QPixmap::fromImage(WindowPicture())));
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(ApplicationPicture())));
+    // Both pictures are drawn by packaging/icons/draw-icons.
+    setWindowIcon(Picture(QStringLiteral(":/icons/window.png")));
+    QApplication::setWindowIcon(Picture(QStringLiteral(":/icons/application.png")));
     label2BottomGap = height() - ui->Label2->geometry().bottom() - 1;
-    PlaceOnScreen(this, QPoint(198, 118));
+    // The designed place, moved up and left only as far as a small or scaled
+    // screen needs to show the whole window.
+    move(OnScreen(QPoint(198, 118), size(), screen()->availableGeometry()));
     ShowState();
 }
 
@@ -279,12 +217,36 @@ void Tfm::ShowState()
     ui->help->setVisible(Controls.help.Visible);
 }
 
-// The logic's message box: the pupil first sees the board that is being judged.
+// The logic's message box: the pupil first sees the board that is being
+// judged, and the box keeps clear of it.
 void Tfm::ShowMessage(const std::string &text)
 {
     ShowState();
-    QMessageBox box(QMessageBox::NoIcon, windowTitle(), FromLogic(text), QMessageBox::Ok, this);
+    VerdictBox box(FromLogic(text), this);
     box.exec();
+}
+
+// Where the box's frame goes: over the help panel, below the board, as far as
+// the screen lets it; where the screen has no room there, above the operation
+// line; where it has room in neither place, on the screen all the same.
+QPoint Tfm::MessagePlace(QSize frame) const
+{
+    QRect board = ui->Label11->geometry();
+    for (const QLineEdit *cell : Cells)
+        board |= cell->geometry();
+    for (const QLabel *slot : Separators)
+        board |= slot->geometry();  // Label2 too, however far it stretches down
+    board.moveTopLeft(mapToGlobal(board.topLeft()));
+
+    const QRect screen = this->screen()->availableGeometry();
+    const QPoint panel = mapToGlobal(ui->help->pos());
+    const QPoint below = OnScreen(panel, frame, screen);
+    if (!QRect(below, frame).intersects(board))
+        return below;
+    const QPoint above = OnScreen(QPoint(panel.x(), board.top() - frame.height()), frame, screen);
+    if (!QRect(above, frame).intersects(board))
+        return above;
+    return below;
 }
 
 void Tfm::Button1Click()
@@ -333,19 +295,19 @@ void Tfm::Button7Click()
 
 void Tfm::Edit1Click(int cell)
 {
-    flow::Edit1Click(cell);
+    boardClicks.Edit1Click(cell);
     ShowState();
 }
 
 void Tfm::Label2Click(int slot)
 {
-    flow::Label2Click(slot);
+    boardClicks.Label2Click(slot);
     ShowState();
 }
 
 void Tfm::Label2DblClick(int slot)
 {
-    flow::Label2DblClick(slot);
+    boardClicks.Label2DblClick(slot);
     ShowState();
 }
 

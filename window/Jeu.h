@@ -24,6 +24,19 @@ public:
     explicit Tfm(QWidget *parent = nullptr);
     ~Tfm() override;
 
+    // Where a message box's frame of this size goes, on the screen: clear of
+    // the cells, the slots and the operation line, which it is about.
+    QPoint MessagePlace(QSize frame) const;
+
+    // The logic's handlers that clicks on the board go to. A test may put its
+    // own in between; the compiler holds them to the handlers' types.
+    struct BoardClicks {
+        void (*Edit1Click)(int cell);
+        void (*Label2Click)(int slot);
+        void (*Label2DblClick)(int slot);
+    };
+    BoardClicks boardClicks;
+
 protected:
     // The cells and the comma slots: clicks and double-clicks in the
     // platform's order (click on release, then the double-click alone).

@@ -1,47 +1,43 @@
 // Clicks and double-clicks on the cells and slots reach the logic in the
-// platform's order and number: counted at the logic's door (the three
-// handlers are wrapped at link time), and seen on the board.
+// platform's order and number: counted at the logic's door (the window's
+// handlers for the board pass through recorders), and seen on the board.
 #include <QApplication>
 #include <QTest>
 
 #include "WindowCheck.h"
 #include "board/Board.h"
+#include "flow/Flow.h"
 #include "window/Jeu.h"
 
 namespace {
+
 QStringList calls;  // each handler call that reached the logic, in order
-}  // namespace
 
-// flow::Edit1Click(int), flow::Label2Click(int) and flow::Label2DblClick(int).
-extern "C" {
-void __real__ZN4flow10Edit1ClickEi(int cell);
-void __real__ZN4flow11Label2ClickEi(int slot);
-void __real__ZN4flow14Label2DblClickEi(int slot);
-
-void __wrap__ZN4flow10Edit1ClickEi(int cell)
+void RecordEdit1Click(int cell)
 {
     calls << QStringLiteral("Edit1Click %1").arg(cell);
-    __real__ZN4flow10Edit1ClickEi(cell);
+    flow::Edit1Click(cell);
 }
 
-void __wrap__ZN4flow11Label2ClickEi(int slot)
+void RecordLabel2Click(int slot)
 {
     calls << QStringLiteral("Label2Click %1").arg(slot);
-    __real__ZN4flow11Label2ClickEi(slot);
+    flow::Label2Click(slot);
 }
 
-void __wrap__ZN4flow14Label2DblClickEi(int slot)
+void RecordLabel2DblClick(int slot)
 {
     calls << QStringLiteral("Label2DblClick %1").arg(slot);
-    __real__ZN4flow14Label2DblClickEi(slot);
+    flow::Label2DblClick(slot);
 }
-}
+
+}  // namespace
 
 class TestEvents : public QObject
 {
     Q_OBJECT
 
-    QWidget *window = nullptr;
+    Tfm *window = nullptr;
 
 private slots:
     // A question of kind 7 with "Questions diverses": 3,05 : 10 in cells 4 to 6,
@@ -49,10 +45,9 @@ private slots:
     // double-click removes it, so the order of the two shows on the board.
     void init()
     {
-        board::ResetGame();
-        window = new Tfm;
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window = FreshWindow();
+        QVERIFY(window);
+        window->boardClicks = {RecordEdit1Click, RecordLabel2Click, RecordLabel2DblClick};
         Click(window->findChild<QWidget *>("RadioButton2"));
         board::ScriptRandom({6, 1, 0, 2, 0, 4, 0});
         Click(window->findChild<QWidget *>("Button1"));
@@ -62,9 +57,9 @@ private slots:
 
     void cleanup()
     {
-        delete window;
+        const QStringList left = CloseWindow(window);
         window = nullptr;
-        QVERIFY(QApplication::topLevelWidgets().isEmpty());
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(", ")));
     }
 
     void mouseOnTheBoard_data()

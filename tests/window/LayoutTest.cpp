@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <QWindow>
 
 #include "WindowCheck.h"
 #include "board/Board.h"
@@ -37,7 +38,7 @@ class TestLayout : public QObject
 {
     Q_OBJECT
 
-    QWidget *window = nullptr;
+    Tfm *window = nullptr;
 
     template <class T = QWidget>
     T *Get(const char *name)
@@ -48,17 +49,15 @@ class TestLayout : public QObject
 private slots:
     void init()
     {
-        board::ResetGame();
-        window = new Tfm;
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window = FreshWindow();
+        QVERIFY(window);
     }
 
     void cleanup()
     {
-        delete window;
+        const QStringList left = CloseWindow(window);
         window = nullptr;
-        QVERIFY(QApplication::topLevelWidgets().isEmpty());
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(", ")));
     }
 
     void controlsAsDesigned_data()
@@ -330,6 +329,19 @@ private slots:
         QCOMPARE(Get("Button3")->geometry(), quit);
         window->resize(685, 479);
         QTRY_COMPARE(Slot(window, 1)->geometry(), QRect(68, 216, 15, 40));
+    }
+
+    // The window grows at will, but the pupil cannot make it smaller than its
+    // design, where the place names, the help and "Quitter" would be cut off.
+    void neverSmallerThanDesigned()
+    {
+        QCOMPARE(window->windowHandle()->minimumSize(), QSize(685, 479));
+        const QRect quit = Get("Button3")->geometry();
+        for (const QSize asked : {QSize(300, 200), QSize(684, 700), QSize(900, 478), QSize(900, 700)}) {
+            window->resize(asked);
+            QTRY_COMPARE(window->size(), asked.expandedTo(QSize(685, 479)));
+            QCOMPARE(Get("Button3")->geometry(), quit);
+        }
     }
 
     // The window's own picture: 32 x 32, sixteen colours at most, bright and

@@ -37,7 +37,7 @@ class TestPlay : public QObject
 {
     Q_OBJECT
 
-    QWidget *window = nullptr;
+    Tfm *window = nullptr;
     std::unique_ptr<MessageAnswerer> boxes;
 
     template <class T = QWidget>
@@ -77,10 +77,8 @@ class TestPlay : public QObject
 private slots:
     void init()
     {
-        board::ResetGame();
-        window = new Tfm;
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window = FreshWindow();
+        QVERIFY(window);
         boxes = std::make_unique<MessageAnswerer>(window);
     }
 
@@ -89,9 +87,9 @@ private slots:
         if (boxes)
             QVERIFY2(boxes->problems.isEmpty(), qPrintable(boxes->problems.join('\n')));
         boxes.reset();
-        delete window;
+        const QStringList left = CloseWindow(window);
         window = nullptr;
-        QVERIFY(QApplication::topLevelWidgets().isEmpty());
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(", ")));
     }
 
     void digitQuestions_data()
@@ -221,6 +219,55 @@ private slots:
         const auto *operation = Get<QLabel>("Label11");
         QCOMPARE(operation->text(), "3,05 : 10 =");
         QVERIFY(operation->width() >= QFontMetrics(operation->font()).horizontalAdvance(operation->text()));
+    }
+
+    // Factors of kind 6 are written the French way whatever the locale; its
+    // own run (window_play_point_locale) has a locale that writes 0.1.
+    void multiplierWrittenWithAComma_data()
+    {
+        QTest::addColumn<int>("exponent");
+        QTest::addColumn<QString>("factor");
+        QTest::newRow("0,1") << 1 << "0,1";
+        QTest::newRow("0,01") << 2 << "0,01";
+        QTest::newRow("0,001") << 3 << "0,001";
+    }
+
+    void multiplierWrittenWithAComma()
+    {
+        QFETCH(int, exponent);
+        QFETCH(QString, factor);
+        Click(Get("RadioButton2"));
+        board::ScriptRandom({5, 1, 0, 2, 0, 4, exponent - 1});
+        Click(Get("Button1"));
+        QCOMPARE(Get<QLabel>("Label1")->text(),
+                 "Donnez le résultat de la multiplication de ce nombre par " + factor + ".");
+        Click(Get("Button2"));
+        Click(Get("Button2"));
+        QCOMPARE(boxes->texts, QStringList({SecondChance, Answer}));
+        QCOMPARE(Get<QLabel>("Label11")->text(), "3,05 x " + factor + " =");
+    }
+
+    // Each verdict's box keeps clear of the board (the message answerer checks
+    // every box); also in a larger window, where slot 1 reaches down to the
+    // bottom edge and the help panel stays where it was.
+    void verdictBesideTheBoardInALargerWindow_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("as designed") << QSize(685, 479);
+        QTest::newRow("wider") << QSize(1000, 479);
+        QTest::newRow("taller") << QSize(685, 700);
+    }
+
+    void verdictBesideTheBoardInALargerWindow()
+    {
+        QFETCH(QSize, size);
+        window->resize(size);
+        QTRY_COMPARE(window->size(), size);
+        board::ScriptRandom(DigitQuestionDraws(1));
+        Click(Get("Button1"));
+        Click(Get("Button2"));
+        Click(Get("Button2"));
+        QCOMPARE(boxes->texts, QStringList({SecondChance, Answer}));
     }
 
     void helpPanel()

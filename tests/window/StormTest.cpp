@@ -362,10 +362,8 @@ private slots:
         testHandler = qInstallMessageHandler(KeepWarnings);
         seed = static_cast<std::uint32_t>(FromEnvironment("VIRGULON_STORM_SEED", DefaultSeed));
         random.seed(seed);
-        board::ResetGame();
-        window = new Tfm;
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window = FreshWindow();
+        QVERIFY(window);
         // The window seeds the logic from the clock: the storm replays only from its own seed.
         board::SeedRandom(seed);
         boxes = std::make_unique<MessageAnswerer>(window);
@@ -387,8 +385,10 @@ private slots:
     void cleanupTestCase()
     {
         boxes.reset();
-        delete window;
+        const QStringList left = CloseWindow(window);
+        window = nullptr;
         qInstallMessageHandler(testHandler);
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(", ")));
     }
 
     void storm()

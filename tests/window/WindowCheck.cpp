@@ -6,11 +6,34 @@
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 
 #include "board/Board.h"
+#include "window/Jeu.h"
+
+Tfm *FreshWindow()
+{
+    board::ResetGame();
+    auto *window = new Tfm;
+    window->show();
+    if (QTest::qWaitForWindowExposed(window))
+        return window;
+    delete window;
+    return nullptr;
+}
+
+QStringList CloseWindow(QWidget *window)
+{
+    delete window;
+    QStringList left;
+    for (const QWidget *widget : QApplication::topLevelWidgets())
+        left << QStringLiteral("%1 \"%2\"").arg(widget->metaObject()->className(), widget->objectName());
+    return left;
+}
 
 QLineEdit *Cell(QWidget *window, int i) { return window->findChild<QLineEdit *>(QStringLiteral("Edit%1").arg(i)); }
 
@@ -134,24 +157,59 @@ QString Mismatches(QWidget *window)
     return c.found.join('\n');
 }
 
-MessageAnswerer::MessageAnswerer(QWidget *window) : window(window)
+MessageAnswerer::MessageAnswerer(QWidget *window) : window(window) { qApp->installEventFilter(this); }
+
+MessageAnswerer::~MessageAnswerer() { qApp->removeEventFilter(this); }
+
+// The box is answered from the event loop of its own exec(), once it has
+// been placed and shown, as a pupil would find it.
+bool MessageAnswerer::eventFilter(QObject *watched, QEvent *event)
 {
-    timer.callOnTimeout([this] { AnswerOpenBox(); });
-    timer.start(10);
+    if (event->type() == QEvent::Show && !event->spontaneous())
+        if (auto *box = qobject_cast<QMessageBox *>(watched))
+            QMetaObject::invokeMethod(
+                this, [this, box = QPointer<QMessageBox>(box)] { if (box) Answer(box); }, Qt::QueuedConnection);
+    return QObject::eventFilter(watched, event);
 }
 
-void MessageAnswerer::AnswerOpenBox()
+// What a box's frame covers of the board (cells, slots, the operation line)
+// and whether it crosses the screen's edge: nothing, as it should be.
+static QStringList Covered(QWidget *window, const QMessageBox *box)
 {
-    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-    if (!box || !box->isVisible())
-        return;
+    QList<QWidget *> board{window->findChild<QWidget *>("Label11")};
+    for (int i = 1; i <= 10; ++i)
+        board << Cell(window, i);
+    for (int k = 1; k <= 9; ++k)
+        board << Slot(window, k);
+    const QRect frame = box->frameGeometry();
+    QStringList covered;
+    for (const QWidget *control : board)
+        if (frame.intersects(QRect(control->mapToGlobal(QPoint(0, 0)), control->size())))
+            covered << control->objectName();
+    if (!box->screen()->availableGeometry().contains(frame))
+        covered << "the screen's edge";
+    return covered;
+}
+
+void MessageAnswerer::Answer(QMessageBox *box)
+{
     texts << box->text();
     if (box->windowTitle() != "Virgulon")
         problems << "a box captioned " + box->windowTitle();
     if (box->buttons().size() != 1 || !box->button(QMessageBox::Ok))
         problems << "a box without its one OK button: " + box->text();
+    if (QApplication::activeModalWidget() != box)
+        problems << "a box that is not modal: " + box->text();
     if (const QString stale = Mismatches(window); !stale.isEmpty())
         problems << "behind \"" + box->text() + "\": " + stale;
+    if (const QStringList covered = Covered(window, box); !covered.isEmpty())
+        problems << QStringLiteral("the box \"%1\" at %2, %3 (%4 x %5) covers %6")
+                        .arg(box->text())
+                        .arg(box->frameGeometry().x())
+                        .arg(box->frameGeometry().y())
+                        .arg(box->frameGeometry().width())
+                        .arg(box->frameGeometry().height())
+                        .arg(covered.join(", "));
     if (QAbstractButton *ok = box->button(QMessageBox::Ok))
         QTest::mouseClick(ok, Qt::LeftButton);
     else

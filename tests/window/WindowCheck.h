@@ -1,14 +1,25 @@
-// What the window tests share: the controls by name, clicks as a pupil makes
-// them, message boxes answered with a click on OK, and the check that every
-// control shows what the logic holds.
+// What the window tests share: a fresh window and the check that nothing is
+// left of it, the controls by name, clicks as a pupil makes them, message
+// boxes answered with a click on OK, and the check that every control shows
+// what the logic holds.
 #pragma once
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 #include <QWidget>
+
+class QMessageBox;
+class Tfm;
+
+// A new window on a game back at its start, shown and exposed: where each
+// window test begins. Null when it never shows.
+Tfm *FreshWindow();
+// Deletes the window; returns the top-level widgets that outlived it (empty
+// when none did, as it should be).
+QStringList CloseWindow(QWidget *window);
 
 QLineEdit *Cell(QWidget *window, int i);  // Edit1 .. Edit10
 QLabel *Slot(QWidget *window, int k);     // the slot after cell k: Label2 .. Label10
@@ -27,17 +38,21 @@ QString ShownBoard(QWidget *window);
 // empty when the window and the logic agree.
 QString Mismatches(QWidget *window);
 
-// While it lives, answers each modal message box by clicking its OK button,
-// and keeps what the boxes said.
-class MessageAnswerer
+// While it lives, answers each message box of the window's as soon as it has
+// shown, by clicking its OK button; keeps what the boxes said and what was
+// wrong with them.
+class MessageAnswerer : public QObject
 {
 public:
     explicit MessageAnswerer(QWidget *window);
+    ~MessageAnswerer() override;
     QStringList texts;     // each box's text, in order
-    QStringList problems;  // a wrong caption or buttons, or a board not shown behind a box
+    QStringList problems;  // a wrong caption or buttons, a board not shown behind a box, a box over the board
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *window;
-    QTimer timer;
-    void AnswerOpenBox();
+    void Answer(QMessageBox *box);
 };

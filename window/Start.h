@@ -1,0 +1,20 @@
+// What the program's start adds to the plain Qt start: a clear word where
+// there is no display, and one window per user.
+#pragma once
+
+class QWidget;
+
+// Where QApplication finds no display to open the window on, Qt would abort
+// with a hint to reinstall the program. Between these two calls, around the
+// making of the QApplication, that ends the program instead with one French
+// line and status 1. Qt's messages meanwhile are held back, and passed on
+// once the display is found.
+void WatchForNoDisplay();
+void DisplayFound();
+
+// One window per user. Returns true when this start's window is the user's
+// one: from then on, each later start brings it to the front (a name left
+// behind by a program that ended without giving it back is taken over).
+// Returns false when another start's window runs: it has been asked to come
+// to the front, and this start is to end.
+bool TheOneWindow(QWidget *window);
