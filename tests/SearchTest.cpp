@@ -17,6 +17,8 @@ using namespace testing_support;
 
 namespace {
 
+using ReachableBoards = Game;
+
 // What the pupil's actions on the board change; the rest of the question stays.
 struct Snapshot {
     BoardState board;
@@ -110,7 +112,7 @@ void ExpectShownAnswerIsRight(int kind)
         flow::Button2Click();
     }
     ASSERT_EQ(Question.Kind, 0);
-    EXPECT_TRUE(oracle::BoardIsRight()) << Question.NumberText << " shown as " << Reading();
+    EXPECT_TRUE(oracle::Answers(kind)) << Question.NumberText << " shown as " << Reading();
     Question.Kind = static_cast<std::uint8_t>(kind);
     EXPECT_TRUE(flow::CheckAnswer()) << Question.NumberText << " shown as " << Reading();
 }
@@ -164,7 +166,7 @@ const std::vector<std::string> telling = {"305", "350", "300", "3000", "3500", "
                                           "20,01", "10"};
 
 // A quick sample: each telling operand once, kinds and factors taken in turn.
-TEST_F(Game, OperationChecksAgreeWithTheOracleOnEveryReachableBoard)
+TEST_F(ReachableBoards, OperationChecksAgreeWithTheOracleOnEveryReachableBoard)
 {
     std::vector<Operation> operations;
     for (std::size_t j = 0; j < telling.size(); ++j)
@@ -200,13 +202,13 @@ std::vector<std::string> EveryOperandShape()
 
 // The whole search, a few minutes: every telling operand and every operand
 // shape, with every kind and every factor.
-TEST_F(Game, LONG_OperationChecksAgreeWithTheOracleForEveryOperation)
+TEST_F(ReachableBoards, LONG_OperationChecksAgreeWithTheOracleForEveryOperation)
 {
     SearchOperations(EveryOperation(telling));
     SearchOperations(EveryOperation(EveryOperandShape()));
 }
 
-TEST_F(Game, ZeroChecksAgreeWithTheOracleOnEveryReachableBoard)
+TEST_F(ReachableBoards, ZeroChecksAgreeWithTheOracleOnEveryReachableBoard)
 {
     std::size_t boards = 0;
     for (const char *number : {"0 7 2 | 3 0 0", "5 8 | 0 0", "0 0 | 7 4", "3 0 | 0 5", "0 0 | 0 5 3 6",
