@@ -32,7 +32,8 @@ std::string ZeroCaseName(const ::testing::TestParamInfo<ZeroCase> &info)
     for (char c : std::string(info.param.row))
         if (c != ' ')
             row += c == '_' ? 'h' : c;
-    return (info.param.trailing ? "TrailingFrom" : "LeadingFrom") + std::to_string(info.param.from) + "_" + row;
+    const std::string test = info.param.trailing ? "TrailingFrom" : "LeadingFrom";
+    return test + std::to_string(info.param.from) + "_" + row;
 }
 
 TEST_P(ZeroTests, ResultAndMarks)

@@ -214,10 +214,10 @@ std::string OperationName(int kind, const std::string &operand, int e)
     std::string name = "Kind" + std::to_string(kind) + "_";
     for (char c : operand)
         name += c == ',' ? 'p' : c;
-    const std::string power = std::string("1") + std::string(static_cast<std::size_t>(e), '0');
+    const std::string zeros(static_cast<std::size_t>(e), '0');
     if (kind == 6)
-        return name + "x0p" + std::string(static_cast<std::size_t>(e - 1), '0') + "1";
-    return name + (kind == 7 ? "div" : "x") + power;
+        return name + "x0p" + zeros.substr(1) + "1";
+    return name + (kind == 7 ? "div1" : "x1") + zeros;
 }
 
 // "Kind7_3500div100_x7_x6_Right": the operation, the pupil's actions, the verdict.
