@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "Game.h"
+#include "Invariants.h"
 #include "Oracle.h"
 #include "board/Board.h"
 #include "flow/Flow.h"
@@ -71,6 +72,7 @@ std::vector<std::function<void()>> BoardActions()
 struct SearchResult {
     std::size_t boards = 0, right = 0, disagreements = 0;
     std::string example;  // the first disagreement
+    std::string broken;   // the first board that breaks a rule of any game state
 };
 
 // Breadth-first over the boards reachable from the question in progress.
@@ -85,6 +87,8 @@ SearchResult SearchFromHere()
         queue.pop_front();
         Load(state);
         ++result.boards;
+        if (const std::string rule = CheckInvariants(); !rule.empty() && result.broken.empty())
+            result.broken = Question.NumberText + " board " + Row() + ": " + rule;
         const bool truth = oracle::BoardIsRight();
         const bool verdict = flow::CheckAnswer();
         result.right += truth;
@@ -115,6 +119,7 @@ void ExpectShownAnswerIsRight(int kind)
     EXPECT_TRUE(oracle::Answers(kind)) << Question.NumberText << " shown as " << Reading();
     Question.Kind = static_cast<std::uint8_t>(kind);
     EXPECT_TRUE(flow::CheckAnswer()) << Question.NumberText << " shown as " << Reading();
+    Question.Kind = 0;
 }
 
 SearchResult SearchOperation(int kind, const std::string &operand, int e)
@@ -144,6 +149,7 @@ void SearchOperations(const std::vector<Operation> &operations)
         total.right += r.right;
         total.disagreements += r.disagreements;
         EXPECT_EQ(r.disagreements, 0u) << r.example;
+        EXPECT_EQ(r.broken, "");
         EXPECT_GT(r.right, 0u) << o.operand << " kind " << o.kind << " e " << o.e << ": no right board is reachable";
     }
     std::cout << "[ searched ] " << operations.size() << " operations, " << total.boards << " boards, "
@@ -221,6 +227,7 @@ TEST_F(ReachableBoards, ZeroChecksAgreeWithTheOracleOnEveryReachableBoard)
         const SearchResult r = SearchFromHere();
         boards += r.boards;
         EXPECT_EQ(r.disagreements, 0u) << number << ": " << r.example;
+        EXPECT_EQ(r.broken, "");
         EXPECT_EQ(r.right, 1u) << number << ": exactly one board reads right";
     }
     std::cout << "[ searched ] " << boards << " kind 4 boards\n";

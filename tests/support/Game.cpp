@@ -1,6 +1,8 @@
 // The logic tests' fixture and question scripts.
 #include "Game.h"
 
+#include "Invariants.h"
+
 #include "board/Board.h"
 #include "flow/Flow.h"
 
@@ -91,7 +93,11 @@ void Game::SetUp()
     SetMessageBox([this](const std::string &text) { messages.push_back(text); });
 }
 
-void Game::TearDown() { SetMessageBox(nullptr); }
+void Game::TearDown()
+{
+    SetMessageBox(nullptr);
+    EXPECT_EQ(CheckInvariants(), "") << "the game the test leaves: " << Row();
+}
 
 void Game::NewScriptedQuestion()
 {

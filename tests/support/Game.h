@@ -21,6 +21,7 @@ void ScriptZeroQuestion(const std::string &number);
 // Kinds 5-7: the operand as written ("3,05", "350") and the exponent 1..3.
 void ScriptOperationQuestion(int kind, const std::string &operand, int exponent);
 
+// Every test ends with a game that keeps the rules of any game state (CheckInvariants).
 class Game : public ::testing::Test {
 protected:
     void SetUp() override;
