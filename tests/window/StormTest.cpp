@@ -339,7 +339,7 @@ private slots:
     {
         testHandler = qInstallMessageHandler(KeepWarnings);
         seed = static_cast<std::uint32_t>(FromEnvironment("VIRGULON_STORM_SEED", DefaultSeed));
-        random = testing_support::Draws(seed);
+        random.seed(seed);
         board::ResetGame();
         window = new Tfm;
         window->show();
