@@ -79,6 +79,7 @@ void ClearBoard()
     Question.ZerosRight = 0;
 }
 
+// Not `= ","`: GCC 12 at -O2 and above warns of a false overlap there (-Wrestrict, GCC bug 105329).
 void PutSeparator(int k) { Board.Separators[k].assign(1, ','); }
 
 void ClearSeparators()

@@ -172,6 +172,8 @@ void RestoreOperationDisplay()
 }
 
 // Counters count presses: a zero added and removed still uses one of the three.
+// The buttons show in kinds 5 to 7 only, but a caller may press them anyway:
+// elsewhere the zero would land on another question's digits or on the answer shown.
 void AddZeroLeft()
 {
     if (Question.Kind < 5 || Question.ZerosLeft >= 3)
@@ -225,6 +227,8 @@ bool CheckMultiplicationAnswer()
         return false;
     if (q < 10 && Board.Cells[q + 1].Visible && TrailingZeros(q + 1))
         return false;
+    // Stricter than reading the digits, on purpose: digits with a gap, or a zero marked
+    // superfluous still showing, are not the result written properly.
     return MarkedCellsHidden() && VisibleCellsUnbroken();
 }
 
@@ -247,6 +251,7 @@ bool CheckDivisionAnswer()
         return false;
     if (Board.Cells[q + 1].Visible && TrailingZeros(q + 1))
         return false;
+    // Stricter than reading the digits, on purpose, as for the product.
     return MarkedCellsHidden() && VisibleCellsUnbroken();
 }
 

@@ -34,6 +34,7 @@ void MakeZeroNumber()
         Board.Cells[j].Text = " 0";
         Board.Digits[j] = 0;
     }
+    // Not `= "0"`: GCC 12 at -O3 warns of a false overlap there (-Wrestrict, GCC bug 105329).
     Question.TargetDigit.assign(1, '0');
     FillAndShowDigits();
     Question.Position = static_cast<std::uint8_t>(Random(n - 3) + 2);

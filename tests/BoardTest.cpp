@@ -11,6 +11,10 @@ using namespace testing_support;
 
 namespace {
 
+using BoardOperations = Game;
+using RandomSource = Game;
+using RandomSourceDeathTest = Game;
+
 struct ZeroCase {
     const char *row;
     bool trailing;  // TrailingZeros, or else LeadingZeros
@@ -20,6 +24,17 @@ struct ZeroCase {
 };
 
 class ZeroTests : public Game, public ::testing::WithParamInterface<ZeroCase> {};
+
+// "TrailingFrom5_11110h3000": the test, where it starts, and the row, "h" for a hidden cell.
+std::string ZeroCaseName(const ::testing::TestParamInfo<ZeroCase> &info)
+{
+    std::string row;
+    for (char c : std::string(info.param.row))
+        if (c != ' ')
+            row += c == '_' ? 'h' : c;
+    const std::string test = info.param.trailing ? "TrailingFrom" : "LeadingFrom";
+    return test + std::to_string(info.param.from) + "_" + row;
+}
 
 TEST_P(ZeroTests, ResultAndMarks)
 {
@@ -47,9 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
         ZeroCase{"1 1 1 1 0 3 _ _ _ _", true, 5, false, "0000001000"},
         ZeroCase{"1 1 1 3 0 0 _ _ _ _", true, 4, false, "0000111000"},
         ZeroCase{"_ 0 0 3 0 1 1 1 1 1", false, 5, false, "1110000000"},
-        ZeroCase{"0 0 3 0 1 1 1 1 1 1", false, 4, false, "1100000000"}));
+        ZeroCase{"0 0 3 0 1 1 1 1 1 1", false, 4, false, "1100000000"}),
+    ZeroCaseName);
 
-TEST_F(Game, ClearBoardEmptiesADirtyBoard)
+TEST_F(BoardOperations, ClearBoardEmptiesADirtyBoard)
 {
     SetRow("0 7 | 2 3 _ 0 | 5 _ 1 9");
     Board.Cells[2].Colour = CellColour::Red;
@@ -77,7 +93,7 @@ TEST_F(Game, ClearBoardEmptiesADirtyBoard)
     EXPECT_FALSE(Controls.Button5.Visible || Controls.Button6.Visible || Controls.Button7.Visible);
 }
 
-TEST_F(Game, RandomIsUniformAndRepeatable)
+TEST_F(RandomSource, IsUniformAndRepeatable)
 {
     for (int k = 1; k <= 10; ++k) {
         SeedRandom(7);
@@ -100,7 +116,7 @@ TEST_F(Game, RandomIsUniformAndRepeatable)
     }
 }
 
-TEST_F(Game, ScriptedDrawsComeFirstThenTheEngine)
+TEST_F(RandomSource, ScriptedDrawsComeFirstThenTheEngine)
 {
     SeedRandom(99);
     const int unscripted = Random(10);
@@ -113,7 +129,7 @@ TEST_F(Game, ScriptedDrawsComeFirstThenTheEngine)
     EXPECT_EQ(Random(10), unscripted);
 }
 
-TEST_F(Game, ScriptedDrawOutOfRangeStopsTheTest)
+TEST_F(RandomSourceDeathTest, ScriptedDrawOutOfRangeStopsTheTest)
 {
     ScriptRandom({4});
     EXPECT_DEATH(Random(4), "");

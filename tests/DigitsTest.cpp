@@ -16,6 +16,8 @@ using namespace testing_support;
 
 namespace {
 
+using DigitQuestions = Game;
+
 int CountDigit(int n, const std::string &digit)
 {
     int count = 0;
@@ -24,7 +26,7 @@ int CountDigit(int n, const std::string &digit)
     return count;
 }
 
-TEST_F(Game, DrawnDigitQuestionsKeepTheirRules)
+TEST_F(DigitQuestions, DrawnDigitQuestionsKeepTheirRules)
 {
     std::map<std::pair<int, int>, std::set<int>> placesSeen;  // (n, p) -> places
     int questions = 0;
@@ -73,7 +75,7 @@ TEST_F(Game, DrawnDigitQuestionsKeepTheirRules)
     EXPECT_EQ(placesSeen.size(), 28u) << "every n from 4 to 10 with every p from 2 to n-2";
 }
 
-TEST_F(Game, KindThreeMayRepeatTheTargetDigit)
+TEST_F(DigitQuestions, KindThreeMayRepeatTheTargetDigit)
 {
     bool repeated = false;
     for (std::uint32_t seed = 1; seed <= 5000 && !repeated; ++seed) {
@@ -85,7 +87,7 @@ TEST_F(Game, KindThreeMayRepeatTheTargetDigit)
     EXPECT_TRUE(repeated);
 }
 
-TEST_F(Game, TargetZeroKeepsEveryOtherDigitNonZero)
+TEST_F(DigitQuestions, TargetZeroKeepsEveryOtherDigitNonZero)
 {
     ScriptDigitQuestion(1, "5 2 0 3 8 6", 3, 4);
     NewScriptedQuestion();
@@ -200,7 +202,7 @@ TEST_P(DigitQuestion, SecondChanceCanBeWon)
 INSTANTIATE_TEST_SUITE_P(Kinds, DigitQuestion, ::testing::Values(0, 1, 2),
                          [](const auto &info) { return "Kind" + std::to_string(info.param + 1); });
 
-TEST_F(Game, NameQuestionWithNoNameChosenIsWrong)
+TEST_F(DigitQuestions, NameQuestionWithNoNameChosenIsWrong)
 {
     ScriptDigitQuestion(2, "5 2 7 3 8 6", 3, 5);
     NewScriptedQuestion();
@@ -211,7 +213,7 @@ TEST_F(Game, NameQuestionWithNoNameChosenIsWrong)
     EXPECT_EQ(messages, std::vector<std::string>{"Non, vous avez droit à une seconde chance"});
 }
 
-TEST_F(Game, NameListStaysGreyedAfterTheQuestionUntilTheNext)
+TEST_F(DigitQuestions, NameListStaysGreyedAfterTheQuestionUntilTheNext)
 {
     ScriptDigitQuestion(2, "5 2 7 3 8 6", 3, 5);
     NewScriptedQuestion();
@@ -229,7 +231,7 @@ TEST_F(Game, NameListStaysGreyedAfterTheQuestionUntilTheNext)
     EXPECT_EQ(Controls.RadioGroup1.ItemIndex, -1);
 }
 
-TEST_F(Game, PlaceNamesMatchTheListExactly)
+TEST_F(DigitQuestions, PlaceNamesMatchTheListExactly)
 {
     // Every place, asked in kind 2, is answered right by the list item of the same name.
     const char *names[] = {"millièmes", "centièmes", "dixièmes", "unités", "dizaines", "centaines", "milliers"};

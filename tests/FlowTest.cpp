@@ -1,4 +1,4 @@
-// The question flow: modes, help texts, slot clicks per kind, "Quitter".
+// The question flow: modes, help texts, clicks per kind, one question at a time.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,6 +12,8 @@ using namespace board;
 using namespace testing_support;
 
 namespace {
+
+using QuestionFlow = Game;
 
 // Ends the question in progress by asking for checks until it is over.
 void FinishQuestion()
@@ -37,14 +39,14 @@ std::set<int> KindsDrawn(bool digitsOnly)
     return kinds;
 }
 
-TEST_F(Game, ModeChoosesTheKinds)
+TEST_F(QuestionFlow, ModeChoosesTheKinds)
 {
     EXPECT_EQ(KindsDrawn(true), (std::set<int>{1, 2, 3, 4}));
     EXPECT_EQ(KindsDrawn(false), (std::set<int>{1, 2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(KindsDrawn(true), (std::set<int>{1, 2, 3, 4})) << "switching back takes effect";
 }
 
-TEST_F(Game, StartsBetweenQuestions)
+TEST_F(QuestionFlow, StartsBetweenQuestions)
 {
     EXPECT_EQ(Question.Kind, 0);
     EXPECT_TRUE(Controls.Button1.Visible);
@@ -67,7 +69,7 @@ struct HelpCase {
     std::string text;
 };
 
-TEST_F(Game, HelpTextFollowsTheKind)
+TEST_F(QuestionFlow, HelpTextFollowsTheKind)
 {
     const std::vector<HelpCase> cases = {
         {nullptr, "Cliquez sur Nouvelle question après avoir choisi la variété des questions que vous désirez "
@@ -113,7 +115,7 @@ struct SlotCase {
     std::string row;  // after the actions
 };
 
-TEST_F(Game, SlotClicksFollowTheKind)
+TEST_F(QuestionFlow, SlotClicksFollowTheKind)
 {
     const std::vector<SlotCase> cases = {
         // Kind 1 keeps one comma; a double-click moves it through its click and removes nothing.
@@ -146,7 +148,7 @@ TEST_F(Game, SlotClicksFollowTheKind)
     }
 }
 
-TEST_F(Game, CellClicksDoNothingInKindsOneAndTwo)
+TEST_F(QuestionFlow, CellClicksDoNothingInKindsOneAndTwo)
 {
     for (int kind : {1, 2}) {
         FinishQuestion();
@@ -161,7 +163,7 @@ TEST_F(Game, CellClicksDoNothingInKindsOneAndTwo)
     }
 }
 
-TEST_F(Game, NewQuestionIsRefusedWhileOneIsInProgress)
+TEST_F(QuestionFlow, NewQuestionIsRefusedWhileOneIsInProgress)
 {
     ScriptDigitQuestion(1, "5 2 7 3 8 6", 3, 5);
     NewScriptedQuestion();
@@ -170,15 +172,6 @@ TEST_F(Game, NewQuestionIsRefusedWhileOneIsInProgress)
     flow::Button1Click();
     EXPECT_EQ(Row(), row);
     EXPECT_EQ(Question.Kind, 1);
-}
-
-TEST_F(Game, QuitterClosesWhateverTheState)
-{
-    EXPECT_FALSE(Controls.Closing);
-    ScriptZeroQuestion("0 7 2 | 3 0 0");
-    NewScriptedQuestion();
-    flow::Button3Click();
-    EXPECT_TRUE(Controls.Closing);
 }
 
 }  // namespace

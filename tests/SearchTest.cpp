@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "Game.h"
+#include "Invariants.h"
 #include "Oracle.h"
 #include "board/Board.h"
 #include "flow/Flow.h"
@@ -16,6 +17,8 @@ using namespace board;
 using namespace testing_support;
 
 namespace {
+
+using ReachableBoards = Game;
 
 // What the pupil's actions on the board change; the rest of the question stays.
 struct Snapshot {
@@ -69,6 +72,7 @@ std::vector<std::function<void()>> BoardActions()
 struct SearchResult {
     std::size_t boards = 0, right = 0, disagreements = 0;
     std::string example;  // the first disagreement
+    std::string broken;   // the first board that breaks a rule of any game state
 };
 
 // Breadth-first over the boards reachable from the question in progress.
@@ -83,6 +87,8 @@ SearchResult SearchFromHere()
         queue.pop_front();
         Load(state);
         ++result.boards;
+        if (const std::string rule = CheckInvariants(); !rule.empty() && result.broken.empty())
+            result.broken = Question.NumberText + " board " + Row() + ": " + rule;
         const bool truth = oracle::BoardIsRight();
         const bool verdict = flow::CheckAnswer();
         result.right += truth;
@@ -110,9 +116,10 @@ void ExpectShownAnswerIsRight(int kind)
         flow::Button2Click();
     }
     ASSERT_EQ(Question.Kind, 0);
-    EXPECT_TRUE(oracle::BoardIsRight()) << Question.NumberText << " shown as " << Reading();
+    EXPECT_TRUE(oracle::Answers(kind)) << Question.NumberText << " shown as " << Reading();
     Question.Kind = static_cast<std::uint8_t>(kind);
     EXPECT_TRUE(flow::CheckAnswer()) << Question.NumberText << " shown as " << Reading();
+    Question.Kind = 0;
 }
 
 SearchResult SearchOperation(int kind, const std::string &operand, int e)
@@ -142,6 +149,7 @@ void SearchOperations(const std::vector<Operation> &operations)
         total.right += r.right;
         total.disagreements += r.disagreements;
         EXPECT_EQ(r.disagreements, 0u) << r.example;
+        EXPECT_EQ(r.broken, "");
         EXPECT_GT(r.right, 0u) << o.operand << " kind " << o.kind << " e " << o.e << ": no right board is reachable";
     }
     std::cout << "[ searched ] " << operations.size() << " operations, " << total.boards << " boards, "
@@ -164,7 +172,7 @@ const std::vector<std::string> telling = {"305", "350", "300", "3000", "3500", "
                                           "20,01", "10"};
 
 // A quick sample: each telling operand once, kinds and factors taken in turn.
-TEST_F(Game, OperationChecksAgreeWithTheOracleOnEveryReachableBoard)
+TEST_F(ReachableBoards, OperationChecksAgreeWithTheOracleOnEveryReachableBoard)
 {
     std::vector<Operation> operations;
     for (std::size_t j = 0; j < telling.size(); ++j)
@@ -200,13 +208,13 @@ std::vector<std::string> EveryOperandShape()
 
 // The whole search, a few minutes: every telling operand and every operand
 // shape, with every kind and every factor.
-TEST_F(Game, LONG_OperationChecksAgreeWithTheOracleForEveryOperation)
+TEST_F(ReachableBoards, LONG_OperationChecksAgreeWithTheOracleForEveryOperation)
 {
     SearchOperations(EveryOperation(telling));
     SearchOperations(EveryOperation(EveryOperandShape()));
 }
 
-TEST_F(Game, ZeroChecksAgreeWithTheOracleOnEveryReachableBoard)
+TEST_F(ReachableBoards, ZeroChecksAgreeWithTheOracleOnEveryReachableBoard)
 {
     std::size_t boards = 0;
     for (const char *number : {"0 7 2 | 3 0 0", "5 8 | 0 0", "0 0 | 7 4", "3 0 | 0 5", "0 0 | 0 5 3 6",
@@ -219,6 +227,7 @@ TEST_F(Game, ZeroChecksAgreeWithTheOracleOnEveryReachableBoard)
         const SearchResult r = SearchFromHere();
         boards += r.boards;
         EXPECT_EQ(r.disagreements, 0u) << number << ": " << r.example;
+        EXPECT_EQ(r.broken, "");
         EXPECT_EQ(r.right, 1u) << number << ": exactly one board reads right";
     }
     std::cout << "[ searched ] " << boards << " kind 4 boards\n";

@@ -13,7 +13,9 @@ using namespace testing_support;
 
 namespace {
 
-TEST_F(Game, DrawnZeroQuestionsMarkExactlyTheSuperfluousZeros)
+using ZeroQuestions = Game;
+
+TEST_F(ZeroQuestions, DrawnNumbersMarkExactlyTheSuperfluousZeros)
 {
     const std::map<int, int> zerosFor = {{4, 2}, {5, 2}, {6, 3}, {7, 4}, {8, 4}, {9, 4}, {10, 5}};
     flow::RadioButton1Click();
@@ -128,15 +130,26 @@ TEST_P(ZeroQuestion, TheCommaMustGoExactlyWhenEveryDecimalIsSuperfluous)
     EXPECT_EQ(messages, std::vector<std::string>{"Non, vous avez droit à une seconde chance"});
 }
 
+// "072_300": the number's digits, "_" for its comma.
+std::string ZeroCaseName(const ::testing::TestParamInfo<ZeroCase> &info)
+{
+    std::string name;
+    for (char c : std::string(info.param.number))
+        if (c != ' ')
+            name += c == '|' ? '_' : c;
+    return name;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Kind4, ZeroQuestion,
     ::testing::Values(ZeroCase{"0 7 2 | 3 0 0", {1, 5, 6}, false, "_ 7 2 | 3 _ _ _ _ _ _"},
                       ZeroCase{"5 8 | 0 0", {3, 4}, true, "5 8 _ _ _ _ _ _ _ _"},
                       ZeroCase{"0 0 | 7 4", {1}, false, "_ 0 | 7 4 _ _ _ _ _ _"},
                       ZeroCase{"0 0 4 3 | 0 2 0 5 1 0", {1, 2, 10}, false, "_ _ 4 3 | 0 2 0 5 1 _"},
-                      ZeroCase{"3 0 0 | 1 0 4", {}, false, "3 0 0 | 1 0 4 _ _ _ _"}));
+                      ZeroCase{"3 0 0 | 1 0 4", {}, false, "3 0 0 | 1 0 4 _ _ _ _"}),
+    ZeroCaseName);
 
-TEST_F(Game, ZeroQuestionCellClickHidesAnyDigitAndKeepsItsMark)
+TEST_F(ZeroQuestions, CellClickHidesAnyDigitAndKeepsItsMark)
 {
     ScriptZeroQuestion("0 7 2 | 3 0 0");
     NewScriptedQuestion();

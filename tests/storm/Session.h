@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "board/Board.h"
+
 namespace storm {
 
 enum class Action : std::uint8_t {
@@ -43,37 +45,14 @@ std::string Describe(Event event);
 bool Allowed(Event event);
 std::vector<Event> AllowedEvents();
 
-// The row as the pupil sees it.
-struct View {
-    std::array<char, 11> cells{};   // [1..10]: the digit shown, '_' when hidden ('?': not a digit)
-    std::array<bool, 10> commas{};  // [1..9]
-    bool operator==(const View &) const = default;
-    // One token per cell, its digit or "_", with "|" for a comma: "_ _ 0 | 3 0 5 _ _ _ _".
-    std::string Text() const;
-};
-View See();
-std::string Row();  // See().Text()
-
-// Reading the window as a pupil does, without the program's own variables.
-namespace reading {
-int CommaSlot();                 // the one slot showing ",", -1 when none or several
-int CellShowing(int digit);      // the one shown cell with that digit, -1 when none or several
-int PromptDigit();               // the digit "le chiffre D" of the prompt, -1 when none
-std::string PromptPlace();       // the place "chiffre des NAME" of the prompt
-int PlaceOffset(const std::string &name);  // milliers 3 .. unités 0 .. millièmes -3; 99 when unknown
-std::string PlaceAt(int offset);           // the inverse; "" out of range
-}  // namespace reading
-
-// Whether the board answers a question of this kind, judged independently:
-// kinds 1 to 3 from the prompt and the shown row, kinds 4 to 7 by the oracle.
-// The question may still be in progress or just have ended.
-bool BoardAnswers(int kind);
-
 struct Tally {
     std::uint64_t events = 0;     // events played (those the window offered)
     std::uint64_t questions = 0;  // questions set up
     std::array<std::uint64_t, 8> bravo{}, secondChance{}, shown{};  // by kind
 };
+
+// What an event's checks compare with: the game just before it (Session.cpp).
+struct Before;
 
 // A fresh game with a recording message box. Every "Nouvelle question" first
 // reseeds the drawing from the session seed, the question's number and a
@@ -90,13 +69,11 @@ public:
     std::string Play(Event event, std::uint8_t questionByte = 0);
 
     const Tally &Counts() const { return tally; }
-    int WrongChecks() const { return wrongChecks; }   // in the question in progress
-    const View &SetUpView() const { return setUpView; }  // the row as set up
+    int WrongChecks() const { return wrongChecks; }  // in the question in progress
+    const board::BoardState &SetUp() const { return setUp; }  // the board as the question set it up
 
 private:
-    struct Before;  // what an event's checks compare with
-    std::string CheckRules() const;
-    std::string CheckSetUp() const;
+    std::string CheckKept() const;
     std::string CheckEffect(Event event, const Before &before);
     std::string CheckVerdict(const Before &before);
 
@@ -105,11 +82,8 @@ private:
     std::vector<std::string> messages;
     // The question in progress (or the last one) as it was set up.
     int questionKind = 0;
-    View setUpView;
-    int setUpComma = -1;
+    board::BoardState setUp;
     int resultUnits = 0;  // kinds 5 to 7: the cell of the result's units digit
-    std::array<std::string, 11> setUpTexts{};
-    std::array<std::uint8_t, 11> setUpDigits{};
     int wrongChecks = 0;
 };
 

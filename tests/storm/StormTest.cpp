@@ -8,7 +8,6 @@
 // the storm's input to even when it passes.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <deque>
@@ -16,12 +15,10 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
-#include <numeric>
-#include <random>
-#include <sstream>
 
 #include "Oracle.h"
-#include "Session.h"
+#include "Pupil.h"
+#include "Rows.h"
 #include "board/Board.h"
 
 using namespace storm;
@@ -33,176 +30,6 @@ std::uint64_t Setting(const char *name, std::uint64_t fallback)
     const char *value = std::getenv(name);
     return value && *value ? std::strtoull(value, nullptr, 10) : fallback;
 }
-
-// The events that answer the question in progress right, from what the
-// window shows, ending with "Contrôler".
-std::vector<Event> RightAnswer(const Session &session)
-{
-    using namespace reading;
-    std::vector<Event> events;
-    const int kind = board::Question.Kind;
-    const View &setUp = session.SetUpView();
-    auto cell = [&](int i) { return i >= 1 && i <= 10 ? setUp.cells[static_cast<std::size_t>(i)] : '_'; };
-    int comma = 0;  // the slot of the comma as set up
-    for (int k = 1; k <= 9; ++k)
-        if (setUp.commas[static_cast<std::size_t>(k)])
-            comma = k;
-    switch (kind) {
-    case 1: events.push_back({Action::Slot, CellShowing(PromptDigit()) + PlaceOffset(PromptPlace())}); break;
-    case 2: {
-        const std::string name = PlaceAt(CommaSlot() - CellShowing(PromptDigit()));
-        const auto &items = board::Controls.RadioGroup1.Items;
-        const auto at = std::find(items.begin(), items.end(), name);
-        events.push_back({Action::Name, static_cast<int>(at - items.begin())});
-        break;
-    }
-    case 3: events.push_back({Action::Cell, CommaSlot() - PlaceOffset(PromptPlace())}); break;
-    case 4: {
-        // Zeros in front of the units digit, zeros ending the decimals, and
-        // the comma when no decimal is left.
-        int n = 0;
-        while (n < 10 && cell(n + 1) != '_')
-            ++n;
-        events.push_back({Action::Restore});
-        for (int i = 1; i < comma && cell(i) == '0'; ++i)
-            events.push_back({Action::Cell, i});
-        int i = n;
-        for (; i > comma && cell(i) == '0'; --i)
-            events.push_back({Action::Cell, i});
-        if (i == comma)
-            events.push_back({Action::DoubleClick, comma});
-        break;
-    }
-    default: {
-        // The result's units digit stays where the comma's move takes it; the
-        // expected result then tells how far the digits must reach each way.
-        int last = 10;
-        while (last > 1 && cell(last) == '_')
-            --last;
-        const int units = comma ? comma : last;
-        std::istringstream line(board::Question.NumberText);
-        std::string operand, sign, factor;
-        line >> operand >> sign >> factor;
-        const int e = static_cast<int>(std::count(factor.begin(), factor.end(), '0'));
-        const bool divides = sign == ":" || factor.find(',') != std::string::npos;
-        const int q = divides ? units - e : units + e;
-        const std::string result = oracle::ExpectedOperationResult();
-        const auto point = result.find(',');
-        const int whole = static_cast<int>(point == std::string::npos ? result.size() : point);
-        const int decimals = point == std::string::npos ? 0 : static_cast<int>(result.size() - point - 1);
-        const int left = q - whole + 1, right = q + decimals;
-        events.push_back({Action::Restore});
-        for (int j = 3; j >= left; --j)
-            events.push_back({Action::ZeroLeft});
-        for (int j = last + 1; j <= right; ++j)
-            events.push_back({Action::ZeroRight});
-        for (int j = last; j > right; --j)
-            events.push_back({Action::Cell, j});
-        for (int j = 4; j < left; ++j)
-            events.push_back({Action::Cell, j});
-        events.push_back(decimals ? Event{Action::Slot, q} : Event{Action::DoubleClick, std::clamp(q, 1, 9)});
-        break;
-    }
-    }
-    events.push_back({Action::Check});
-    return events;
-}
-
-// The pupil. Between questions mostly asks for the next one; during a
-// question does anything the window offers, checks now and then (about once
-// in `patience` events), and for half the questions, after a few random
-// events, plays the right answer or a near miss, again after a second chance.
-class Pupil {
-public:
-    struct Choice {
-        Event event;
-        std::uint8_t questionByte = 0;
-        bool answers = false;  // the check that ends a right answer
-    };
-
-    Pupil(std::uint32_t seed, int patience) : random(seed), patience(patience) {}
-
-    Choice Next(const Session &session)
-    {
-        const Tally &tally = session.Counts();
-        const int kind = board::Question.Kind;
-        const std::uint64_t chances = std::accumulate(tally.secondChance.begin(), tally.secondChance.end(), 0ull);
-        if (tally.questions != questionsSeen || chances != chancesSeen) {
-            questionsSeen = tally.questions;
-            chancesSeen = chances;
-            plan.clear();
-            waiting = kind != 0 && Chance(0.5) ? Below(patience / 2 + 1) : -1;
-        }
-        if (kind == 0) {
-            plan.clear();
-            waiting = -1;
-        }
-        if (waiting == 0) {
-            const std::vector<Event> answer = RightAnswer(session);
-            plan.assign(answer.begin(), answer.end());
-            exact = !Chance(0.4);
-            if (!exact)
-                Spoil();
-            waiting = -1;
-        }
-        while (!plan.empty()) {
-            const Event event = plan.front();
-            plan.pop_front();
-            if (exact || Allowed(event))
-                return {event, 0, exact && plan.empty()};
-        }
-        const bool planning = waiting > 0;
-        if (planning)
-            --waiting;
-        return Anything(kind, planning);
-    }
-
-private:
-    // Turns the right answer into a near miss: one step left out, or one
-    // more step taken, just before the check.
-    void Spoil()
-    {
-        const int steps = static_cast<int>(plan.size()) - 1;
-        if (steps > 1 && Chance(0.5)) {
-            plan.erase(plan.begin() + 1 + Below(steps - 1));
-            return;
-        }
-        static const Event extras[] = {{Action::ZeroLeft}, {Action::ZeroRight}, {Action::Cell, 0},
-                                       {Action::Slot, 0},  {Action::DoubleClick, 0}};
-        Event extra = extras[Below(5)];
-        if (extra.action == Action::Cell)
-            extra.index = 1 + Below(10);
-        else if (extra.action != Action::ZeroLeft && extra.action != Action::ZeroRight)
-            extra.index = 1 + Below(9);
-        plan.insert(plan.end() - 1, extra);
-    }
-
-    Choice Anything(int kind, bool planning)
-    {
-        if (Chance(0.01))
-            return {{Chance(0.75) ? Action::ModeAll : Action::ModeDigits}};
-        if (kind == 0 && Chance(0.8))
-            return {{Action::NewQuestion}, static_cast<std::uint8_t>(Below(256))};
-        if (kind != 0 && !planning && Chance(1.0 / patience))
-            return {{Action::Check}};
-        std::vector<Event> events = AllowedEvents();
-        std::erase_if(events, [](Event e) {
-            return e.action == Action::ModeDigits || e.action == Action::ModeAll || e.action == Action::NewQuestion ||
-                   e.action == Action::Check;
-        });
-        return {events[static_cast<std::size_t>(Below(static_cast<int>(events.size())))]};
-    }
-
-    int Below(int k) { return std::uniform_int_distribution<int>(0, k - 1)(random); }
-    bool Chance(double p) { return std::bernoulli_distribution(p)(random); }
-
-    std::mt19937_64 random;
-    int patience;
-    std::deque<Event> plan;
-    bool exact = true;  // the plan is the right answer, not a near miss
-    int waiting = -1;  // random events left before the right answer; -1: none planned
-    std::uint64_t questionsSeen = 0, chancesSeen = 0;
-};
 
 std::string Counts(const std::array<std::uint64_t, 8> &byKind)
 {
@@ -238,8 +65,9 @@ Tally RunStorm(const std::string &name, std::uint32_t seed, int patience,
         std::string failure;
         if (!Allowed(choice.event))
             failure = "the right answer needs an event the window does not offer";
-        else if (choice.answers && !BoardAnswers(board::Question.Kind))
-            failure = "the right answer played through the window does not read right: " + Row() + " for " +
+        else if (choice.answers && !oracle::Answers(board::Question.Kind))
+            failure = "the right answer played through the window does not read right: " +
+                      testing_support::Row() + " for " +
                       board::Controls.Label1.Text + " " + board::Question.NumberText;
         else
             failure = session.Play(choice.event, choice.questionByte);

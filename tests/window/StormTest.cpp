@@ -24,10 +24,11 @@
 #include <deque>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "Draws.h"
+#include "Invariants.h"
 #include "WindowCheck.h"
 #include "board/Board.h"
 #include "window/Jeu.h"
@@ -85,8 +86,6 @@ void KeepWarnings(QtMsgType type, const QMessageLogContext &context, const QStri
     testHandler(type, context, message);
 }
 
-bool IsRed(const QLineEdit *cell) { return cell->palette().color(QPalette::Base) == QColor(255, 0, 0); }
-
 enum class Gesture { Click, DoubleClick, Slip };
 
 }  // namespace
@@ -97,7 +96,7 @@ class TestStorm : public QObject
 
     QWidget *window = nullptr;
     std::unique_ptr<MessageAnswerer> boxes;
-    std::mt19937 random;
+    testing_support::Draws random{DefaultSeed};
 
     QList<QWidget *> cells, separators /* the comma slots */, buttons, modes, places;
     QList<QWidget *> controls;  // all of the above: what a press may land on
@@ -117,7 +116,7 @@ class TestStorm : public QObject
     int questions[8] = {};
     int verdicts[3] = {};  // Bravo, second chance, answer
 
-    int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
+    int Between(int low, int high) { return random.Between(low, high); }
 
     template <class T = QWidget>
     T *Get(const QString &name)
@@ -167,30 +166,9 @@ class TestStorm : public QObject
         if (!window->isVisible())
             found << "the window is no longer shown";
 
-        int commas = 0;
-        for (int k = 1; k <= 9; ++k)
-            commas += Slot(window, k)->text() == ",";
-        if (commas > 1)
-            found << QStringLiteral("%1 commas on the board").arg(commas);
-
-        static const QRegularExpression digit("^ [0-9]$");
-        int red = 0;
-        for (int i = 1; i <= 10; ++i) {
-            const QLineEdit *cell = Cell(window, i);
-            if (!cell->isVisibleTo(window))
-                continue;
-            red += IsRed(cell);
-            if (!digit.match(cell->text()).hasMatch())
-                found << QStringLiteral("cell %1 is shown without a digit: \"%2\"").arg(i).arg(cell->text());
-        }
-        if (red > 1)
-            found << QStringLiteral("%1 red cells").arg(red);
-
-        const bool newQuestion = Get("Button1")->isVisibleTo(window);
-        const bool check = Get("Button2")->isVisibleTo(window);
-        if (newQuestion == check)
-            found << (check ? "\"Nouvelle question\" and \"Contrôler\" both shown"
-                            : "neither \"Nouvelle question\" nor \"Contrôler\" shown");
+        // The window shows the logic's state (above), which keeps the game's rules.
+        if (const std::string broken = testing_support::CheckInvariants(); !broken.empty())
+            found << QString::fromStdString(broken);
 
         // A question has begun: it is one of the kinds the chosen mode offers.
         const int kind = board::Question.Kind;

@@ -1,7 +1,7 @@
-// Test support shared by the logic tests.
+// The logic tests' fixture and question scripts.
 #include "Game.h"
 
-#include <sstream>
+#include "Invariants.h"
 
 #include "board/Board.h"
 #include "flow/Flow.h"
@@ -11,15 +11,6 @@ using namespace board;
 namespace testing_support {
 
 namespace {
-
-std::vector<std::string> Tokens(const std::string &text)
-{
-    std::istringstream in(text);
-    std::vector<std::string> tokens;
-    for (std::string token; in >> token;)
-        tokens.push_back(token);
-    return tokens;
-}
 
 // The number's digits, and the slot after which its comma stands (0: none).
 struct Number {
@@ -48,64 +39,6 @@ void SelectMode(int kind)
 }
 
 }  // namespace
-
-std::string Row()
-{
-    std::string row;
-    for (int i = 1; i <= 10; ++i) {
-        const Cell &cell = Board.Cells[i];
-        row += !cell.Visible ? "_" : cell.Text.size() == 2 ? cell.Text.substr(1) : "?";
-        if (i < 10)
-            row += Board.Separators[i] == "," ? " | " : " ";
-    }
-    return row;
-}
-
-void SetRow(const std::string &row)
-{
-    int cell = 0;
-    for (int k = 1; k <= 9; ++k)
-        Board.Separators[k].clear();
-    for (const std::string &token : Tokens(row)) {
-        if (token == "|") {
-            Board.Separators[cell] = ",";
-            continue;
-        }
-        Cell &c = Board.Cells[++cell];
-        c.Visible = token != "_";
-        c.Text = c.Visible ? " " + token : "";
-        c.Tag = 0;
-    }
-}
-
-std::string Tags()
-{
-    std::string tags;
-    for (int i = 1; i <= 10; ++i)
-        tags += static_cast<char>('0' + Board.Cells[i].Tag);
-    return tags;
-}
-
-std::string Reading()
-{
-    std::string reading;
-    int first = 0, last = 0;
-    for (int i = 1; i <= 10; ++i)
-        if (Board.Cells[i].Visible) {
-            first = first ? first : i;
-            last = i;
-        }
-    for (int i = 1; i <= 10; ++i) {
-        const Cell &cell = Board.Cells[i];
-        if (cell.Visible)
-            reading += cell.Text.substr(1);
-        else if (first && i > first && i < last)
-            reading += "_";
-        if (i < 10 && Board.Separators[i] == ",")
-            reading += ",";
-    }
-    return reading;
-}
 
 void ScriptDigitQuestion(int kind, const std::string &digits, int p, int place)
 {
@@ -160,7 +93,11 @@ void Game::SetUp()
     SetMessageBox([this](const std::string &text) { messages.push_back(text); });
 }
 
-void Game::TearDown() { SetMessageBox(nullptr); }
+void Game::TearDown()
+{
+    SetMessageBox(nullptr);
+    EXPECT_EQ(CheckInvariants(), "") << "the game the test leaves: " << Row();
+}
 
 void Game::NewScriptedQuestion()
 {

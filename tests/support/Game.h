@@ -1,5 +1,6 @@
-// Test support: a fixture that starts a fresh game with a recording message
-// box, boards written as short strings, and scripts that ask for exact questions.
+// The logic tests' fixture: a fresh game with a recording message box, and
+// scripts that ask for exact questions. Each area of the tests names its
+// suite with an alias of it (`using ZeroQuestions = Game;`).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,18 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace testing_support {
+#include "Rows.h"
 
-// A row written as ten cell tokens from the left, a digit for a shown cell and
-// "_" for a hidden one, with "|" between two cells for a comma in that slot:
-// "_ _ 0 | 3 0 5 _ _ _ _".
-std::string Row();
-void SetRow(const std::string &row);
-// The ten Tags as one string of 0s and 1s, cell 1 first.
-std::string Tags();
-// The row as a pupil reads it: shown digits and the comma, hidden cells
-// skipped, "_" kept only for a gap between shown cells ("3 5 _ 0" reads "35_0").
-std::string Reading();
+namespace testing_support {
 
 // Draws that make the next "Nouvelle question" set up exactly this question.
 // The mode is switched to the one that allows the kind.
@@ -29,6 +21,7 @@ void ScriptZeroQuestion(const std::string &number);
 // Kinds 5-7: the operand as written ("3,05", "350") and the exponent 1..3.
 void ScriptOperationQuestion(int kind, const std::string &operand, int exponent);
 
+// Every test ends with a game that keeps the rules of any game state (CheckInvariants).
 class Game : public ::testing::Test {
 protected:
     void SetUp() override;
