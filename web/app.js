@@ -83,6 +83,7 @@ function quit() {
 // Events arrive one at a time, each handled to its end, messages included.
 let queue = Promise.resolve();
 function handle(name, ...args) {
+  if (dialog.open) return;  // the message box is modal
   queue = queue.then(async () => {
     if (!logic || dialog.open) return;
     const reply = call(name, ...args);
@@ -105,6 +106,7 @@ places.forEach((input, item) => input.addEventListener('click', () => handle('Ra
 // double-click, which only the slots answer. Keyboard clicks have detail 0.
 cells.forEach((cell, i) => {
   cell.addEventListener('mousedown', (event) => event.preventDefault());  // no focus, no selection
+  cell.addEventListener('contextmenu', (event) => event.preventDefault());
   cell.addEventListener('click', (event) => {
     if (event.detail % 2 === 0 && event.detail > 0) return;
     handle('Edit1Click', i + 1);
