@@ -74,6 +74,12 @@ function showMessage(text) {
   return new Promise((resolve) => dialog.addEventListener('close', resolve, { once: true }));
 }
 
+// As in the window's message box, a click beside OK leaves the focus on OK,
+// so that Enter still closes the box.
+dialog.addEventListener('mousedown', (event) => {
+  if (event.target !== byId('ok')) event.preventDefault();
+});
+
 // An installed app's window closes; a page in a browser tab goes back to its start.
 function quit() {
   if (matchMedia('(display-mode: standalone), (display-mode: minimal-ui)').matches) window.close();
