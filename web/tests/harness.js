@@ -2,7 +2,8 @@
 // opened on the test server, the page read as a pupil reads it, the page
 // checked against the logic's state, and a pupil's own solution of a question.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
 
@@ -27,6 +28,25 @@ export function launchBrowser() {
         headless: true,
         args: chromiumArgs,
     });
+}
+
+// A browser with a profile of its own on disk, as a pupil's is: Chromium
+// offers no install from the private contexts that launchBrowser() makes.
+export async function launchProfile() {
+    const folder = mkdtempSync(join(tmpdir(), 'virgulon-profile-'));
+    const context = await chromium.launchPersistentContext(folder, {
+        executablePath: process.env.VIRGULON_CHROMIUM ?? '/usr/bin/chromium',
+        headless: true,
+        args: chromiumArgs,
+        viewport: { width: 1024, height: 768 },
+    });
+    return {
+        context,
+        async close() {
+            await context.close();
+            rmSync(folder, { recursive: true, force: true });
+        },
+    };
 }
 
 // The server and the browser for one test file, closed after its last test.
