@@ -68,12 +68,25 @@ function render(state) {
 }
 
 // The logic's message box: the pupil sees the board being judged, then OK.
+// Several messages of one event follow each other in the one open box, so
+// that nothing can be clicked between them, as in the window.
+let answered = null;
 function showMessage(text) {
   byId('line').textContent = text;
-  dialog.showModal();
-  return new Promise((resolve) => dialog.addEventListener('close', resolve, { once: true }));
+  if (!dialog.open) dialog.showModal();
+  return new Promise((resolve) => { answered = resolve; });
 }
-
+function answer() {
+  const resolve = answered;
+  answered = null;
+  resolve?.();
+}
+byId('ok').addEventListener('click', answer);  // a click, Enter or Space
+dialog.addEventListener('cancel', (event) => {  // Escape
+  event.preventDefault();
+  answer();
+});
+dialog.addEventListener('close', answer);  // closed by the browser itself
 // As in the window's message box, a click beside OK leaves the focus on OK,
 // so that Enter still closes the box.
 dialog.addEventListener('mousedown', (event) => {
@@ -86,26 +99,38 @@ function quit() {
   render(JSON.parse(logic.ccall('ResetGame', 'string', [], [])));
 }
 
-// Events arrive one at a time, each handled to its end, messages included.
-let queue = Promise.resolve();
+// Each event is handled to its end, messages included, before the next one
+// counts; until then the board takes none.
+let busy = false;
 function handle(name, ...args) {
-  if (dialog.open) return;  // the message box is modal
-  queue = queue.then(async () => {
-    if (!logic || dialog.open) return;
+  if (busy || !logic) return false;
+  busy = true;
+  play(name, args);
+  return true;
+}
+async function play(name, args) {
+  try {
     const reply = call(name, ...args);
     for (const message of reply.messages) {
       render(message.state);
       await showMessage(message.text);
     }
+    if (dialog.open) dialog.close();
     render(reply.state);
     if (reply.state.closing) quit();
-  });
+  } finally {
+    busy = false;
+  }
 }
 
 for (const n of [1, 2, 3, 4, 5, 6, 7]) byId(`Button${n}`).addEventListener('click', () => handle(`Button${n}Click`));
-byId('RadioButton1').addEventListener('click', () => handle('RadioButton1Click'));
-byId('RadioButton2').addEventListener('click', () => handle('RadioButton2Click'));
-places.forEach((input, item) => input.addEventListener('click', () => handle('RadioGroup1Click', item)));
+// A radio button the logic does not hear from keeps its state.
+const radio = (input, name, ...args) => input.addEventListener('click', (event) => {
+  if (!handle(name, ...args)) event.preventDefault();
+});
+radio(byId('RadioButton1'), 'RadioButton1Click');
+radio(byId('RadioButton2'), 'RadioButton2Click');
+places.forEach((input, item) => radio(input, 'RadioGroup1Click', item));
 
 // A double-click (or double tap) arrives as two clicks, the second with
 // detail 2: as in the window, the first is a click and the second the
