@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import { after, before, test } from 'node:test';
 
-import { findSeed, openPage, read, setUp, solve } from './harness.js';
+import { endQuestion, findSeed, openPage, read, setUp, solve } from './harness.js';
 
 const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 
@@ -62,10 +62,7 @@ test('axe-core: no violation at start, in every kind of question, with the help 
             await page.keyboard.press('Enter');
         }
         // A question ended with its answer shown: the place names greyed after kind 2.
-        for (let guard = 0; guard < 10 && !(await page.getByRole('button', { name: 'Nouvelle question' }).isVisible()); ++guard) {
-            if (await page.getByRole('dialog').isVisible()) await page.keyboard.press('Enter');
-            else await page.getByRole('button', { name: 'Contrôler' }).click();
-        }
+        await endQuestion(page);
         assert.deepEqual(await violations(page), [], `after a question of kind ${kind}`);
     }
     assert.deepEqual(errors, []);
