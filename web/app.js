@@ -160,6 +160,8 @@ window.virgulon.seed(seed !== null && /^\d+$/.test(seed) ? Number(seed)
 render(window.virgulon.state());
 fm.classList.remove('loading');
 readyResolve();
+// The slots' bold comma, fetched now rather than at the first question's board.
+document.fonts.load(`bold 37px "Comic Neue"`, ',').catch(() => {});
 
 if ('serviceWorker' in navigator) {
   navigator.serviceWorker.register('sw.js').catch(() => {});  // offline use is a bonus where it is refused
