@@ -96,3 +96,43 @@ test('cells and slots carry the names a screen reader says, as in the window', a
     assert.ok(tabbable.every(index => index < 0), `cells' tabIndex ${tabbable}`);
     await context.close();
 });
+
+// The stops that Tab goes through, once round, by the control each stop is.
+// The window's order is Button1, Button2, RadioButton1, RadioButton2,
+// Button3, RadioGroup1, Button4 … Button7; a radio pair or group is one stop
+// in a browser, on its checked button.
+async function tabStops(page) {
+    await page.evaluate(() => document.activeElement?.blur());
+    const stops = [];
+    for (let press = 0; press < 20; ++press) {
+        await page.keyboard.press('Tab');
+        const id = await page.evaluate(() => {
+            const focused = document.activeElement;
+            if (!focused || focused === document.body) return null;
+            if (focused.name === 'ModeGroup') return 'ModeGroup';
+            return focused.closest('#RadioGroup1') ? 'RadioGroup1' : focused.id;
+        });
+        if (id === null) continue;
+        if (stops[0] === id) break;
+        stops.push(id);
+    }
+    return stops;
+}
+
+test('Tab goes round the controls in the window\'s order, past the cells and what is hidden', async () => {
+    const { page, context } = await openPage(env.browser, env.server.url);
+    assert.deepEqual(await tabStops(page), ['Button1', 'ModeGroup', 'Button3', 'Button4']);
+
+    const placeNames = await findSeed(page, 1, reading => kindOf(reading) === 2);
+    await page.evaluate(seed => window.virgulon.seed(seed), placeNames);
+    await page.getByRole('button', { name: 'Nouvelle question' }).click();
+    assert.deepEqual(await tabStops(page), ['Button2', 'ModeGroup', 'Button3', 'RadioGroup1', 'Button4']);
+    await endQuestion(page);
+
+    const operation = await findSeed(page, 2, reading => kindOf(reading) >= 5);
+    await page.evaluate(seed => window.virgulon.seed(seed), operation);
+    await page.getByRole('radio', { name: 'Questions diverses' }).click();
+    await page.getByRole('button', { name: 'Nouvelle question' }).click();
+    assert.deepEqual(await tabStops(page), ['Button2', 'ModeGroup', 'Button3', 'Button4', 'Button5', 'Button6', 'Button7']);
+    await context.close();
+});
