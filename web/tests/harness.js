@@ -22,22 +22,16 @@ export const chromiumArgs = [
     '--no-first-run',
 ];
 
-export function launchBrowser() {
-    return chromium.launch({
-        executablePath: process.env.VIRGULON_CHROMIUM ?? '/usr/bin/chromium',
-        headless: true,
-        args: chromiumArgs,
-    });
-}
+const launchOptions = { executablePath: '/usr/bin/chromium', headless: true, args: chromiumArgs };
+
+export const launchBrowser = () => chromium.launch(launchOptions);
 
 // A browser with a profile of its own on disk, as a pupil's is: Chromium
 // offers no install from the private contexts that launchBrowser() makes.
 export async function launchProfile() {
     const folder = mkdtempSync(join(tmpdir(), 'virgulon-profile-'));
     const context = await chromium.launchPersistentContext(folder, {
-        executablePath: process.env.VIRGULON_CHROMIUM ?? '/usr/bin/chromium',
-        headless: true,
-        args: chromiumArgs,
+        ...launchOptions,
         viewport: { width: 1024, height: 768 },
     });
     return {
@@ -50,7 +44,7 @@ export async function launchProfile() {
 }
 
 // The server and the browser for one test file, closed after its last test.
-export async function setUp(t) {
+export async function setUp() {
     const server = await startServer();
     const browser = await launchBrowser();
     return {
@@ -222,7 +216,6 @@ export function solve(reading) {
             right: [slot(wrongSlot), slot(s)],  // a moved comma: one comma only, in the last slot
             wrong: [slot(wrongSlot)],
             shown: boardText(cells, s),
-            digits: cells,
         };
     }
     if ((match = prompt.match(/^Dans le nombre suivant, le chiffre (\d) est le chiffre des\.\.\.$/))) {
