@@ -160,9 +160,11 @@ window.virgulon.seed(seed !== null && /^\d+$/.test(seed) ? Number(seed)
 render(window.virgulon.state());
 fm.classList.remove('loading');
 readyResolve();
-// The slots' bold comma, fetched now rather than at the first question's board.
+// The slots' bold comma: its file is on its way (preloaded); the face is
+// ready before the first question's board rather than after it.
 document.fonts.load(`bold 37px "Comic Neue"`, ',').catch(() => {});
 
-if ('serviceWorker' in navigator) {
-  navigator.serviceWorker.register('sw.js').catch(() => {});  // offline use is a bonus where it is refused
-}
+// The offline cache fills when the page is idle, not while the pupil's
+// first click is being answered. Offline use is a bonus where it is refused.
+const whenIdle = (task) => ('requestIdleCallback' in window ? requestIdleCallback(task, { timeout: 2000 }) : setTimeout(task, 500));
+if ('serviceWorker' in navigator) whenIdle(() => navigator.serviceWorker.register('sw.js').catch(() => {}));
