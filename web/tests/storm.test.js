@@ -68,6 +68,7 @@ function installStorm({ mismatchesSource, seed }) {
     let lastKind = 0;
     const problems = [];
     const trail = [];  // the last gestures, for the report
+    const questions = Array(8).fill(0);  // questions started, by kind
     const check = where => {
         trail.push(where);
         if (trail.length > 8) trail.shift();
@@ -81,7 +82,10 @@ function installStorm({ mismatchesSource, seed }) {
             if (cell.visible && !/^ \d$/.test(cell.text)) out.push(`cell ${i + 1} shows ${JSON.stringify(cell.text)}`);
         });
         const { kind } = state;
-        if (kind !== 0 && lastKind === 0) setUp = state.cells.map(cell => (cell.visible ? cell.text : ''));
+        if (kind !== 0 && lastKind === 0) {
+            setUp = state.cells.map(cell => (cell.visible ? cell.text : ''));
+            ++questions[kind];
+        }
         lastKind = kind;
         if (state.Button1 !== (kind === 0) || state.Button2 !== (kind !== 0))
             out.push(`kind ${kind} with Button1 ${state.Button1}, Button2 ${state.Button2}`);
@@ -152,6 +156,7 @@ function installStorm({ mismatchesSource, seed }) {
 
     window.stormPage = {
         problems,
+        questions,
         // `count` gestures inside the page; stops at the first broken rule.
         async run(count, first) {
             for (let i = 0; i < count; ++i) {
@@ -252,5 +257,7 @@ test(`a storm of ${gestures} random gestures keeps the board's rules and the pag
     const seconds = ms => (ms / 1000).toFixed(1);
     t.diagnostic(`${played} gestures in ${seconds(performance.now() - begun)} s; ${played - playedReal} inside ` +
         `the page in ${seconds(inPageTime)} s, ${playedReal} through the browser's input`);
+    const questions = await page.evaluate(() => window.stormPage.questions);
+    t.diagnostic(`questions started, by kind 1 to 7: ${questions.slice(1).join(', ')}`);
     await context.close();
 });
