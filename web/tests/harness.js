@@ -69,7 +69,7 @@ export async function openPage(browser, url, { query = '', contextOptions = {} }
     });
     page.on('pageerror', error => errors.push(String(error)));
     await page.goto(url + query);
-    await page.waitForFunction(() => window.virgulon?.ready);
+    await page.waitForFunction(() => window.virgulon?.ready, null, { timeout: 30_000 });
     await page.evaluate(() => window.virgulon.ready);
     return { context, page, errors };
 }

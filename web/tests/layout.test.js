@@ -184,10 +184,13 @@ function formInView() {
 
 describe('the whole window in view, scaled', () => {
     const shots = join(root, 'build-page-tests');
-    for (const [width, height] of [[1366, 768], [1024, 768], [800, 600], [740, 360]]) {
-        test(`at ${width} x ${height} the design box is whole, centred, aspect kept`, async () => {
+    // A classroom screen, a laptop, an old screen, a phone held sideways (as a
+    // phone's browser lays a page out, with its touch screen).
+    const screens = [[1366, 768], [1024, 768], [800, 600], [740, 360, { isMobile: true, hasTouch: true }]];
+    for (const [width, height, device = {}] of screens) {
+        test(`at ${width} x ${height}${device.isMobile ? ' on a phone' : ''} the design box is whole, centred, aspect kept`, async () => {
             const { page, context, errors } = await openPage(env.browser, env.server.url, {
-                contextOptions: { viewport: { width, height } },
+                contextOptions: { viewport: { width, height }, ...device },
             });
             // A question in progress, with zeros added and the help open: most controls on view.
             const seed = await findSeed(page, 2, reading => {
