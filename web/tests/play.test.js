@@ -29,6 +29,12 @@ async function withPage(options, body) {
 
 const stateOf = page => page.evaluate(() => window.virgulon.state());
 
+// Runs in the page: the message box's OK has the focus.
+function okHasFocus() {
+    const focused = document.activeElement;
+    return !!focused?.closest('dialog#message') && focused.tagName === 'BUTTON' && focused.textContent.trim() === 'OK';
+}
+
 // "Contrôler" pressed, then each message in turn: the dialog shows it with the
 // board as it stood when it was raised (`judged`, the pupil's board), holds
 // the OK button's focus, and lets no click through to the board. Each message
@@ -39,10 +45,7 @@ async function check(page, messages, { judged, touch = false } = {}) {
     const dialog = page.getByRole('dialog', { name: 'Virgulon' });
     for (const [index, text] of messages.entries()) {
         await dialog.getByText(text, { exact: true }).waitFor();
-        await page.waitForFunction(() => {
-            const focused = document.activeElement;
-            return focused?.closest('dialog#message') && focused.textContent.trim() === 'OK';
-        });
+        await page.waitForFunction(okHasFocus);
         assert.equal((await read(page)).board, judged, `the board shown with "${text}"`);
         if (index === 0) await assertModal(page);
         const ok = dialog.getByRole('button', { name: 'OK' });
@@ -68,8 +71,7 @@ async function assertModal(page) {
     assert.deepEqual(await stateOf(page), before.state, 'a click behind the dialog reached the logic');
     assert.deepEqual(await read(page), before.reading, 'a click behind the dialog changed the page');
     assert.ok(await page.getByRole('dialog', { name: 'Virgulon' }).isVisible());
-    assert.equal(await page.evaluate(() => document.activeElement?.id || document.activeElement?.tagName), 'ok',
-        'a click beside the message took the focus from its OK: Enter no longer closes it');
+    assert.ok(await page.evaluate(okHasFocus), 'a click beside the message took the focus from its OK: Enter no longer closes it');
 }
 
 // Plays each gesture, checking the page against the logic after each one.

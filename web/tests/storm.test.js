@@ -38,6 +38,8 @@ function installStorm({ mismatchesSource, seed }) {
     const pick = list => list[Math.floor(random() * list.length)];
     const byId = id => document.getElementById(id);
     const dialog = byId('message');
+    const ok = dialog.querySelector('button');  // "OK"
+    const line = dialog.querySelector('p');
     const shown = element => element.checkVisibility({ visibilityProperty: true });
     const messages = /^(Bravo !|Non, vous avez droit à une seconde chance|Non, voici la réponse\.\.\.|\d est le chiffre des (millièmes|centièmes|dixièmes|unités|dizaines|centaines|milliers)\.)$/;
     let closes = 0;
@@ -115,7 +117,7 @@ function installStorm({ mismatchesSource, seed }) {
             });
         }
         if (dialog.open) {
-            if (!messages.test(byId('line').textContent)) out.push(`message ${byId('line').textContent}`);
+            if (!messages.test(line.textContent)) out.push(`message ${line.textContent}`);
         } else {
             out.push(...mismatches());
         }
@@ -164,7 +166,7 @@ function installStorm({ mismatchesSource, seed }) {
                 if (dialog.open) {
                     what = 'OK';
                     const before = closes;
-                    byId('ok').click();
+                    ok.click();
                     await settle(before);
                 } else {
                     const element = target();
@@ -198,16 +200,16 @@ function installStorm({ mismatchesSource, seed }) {
                 if (last.open && last.closes === closes && last.how !== 'Enter' &&
                     JSON.stringify(window.virgulon.state()) !== last.state)
                     problems.push(`gesture ${index} (${last.what}): a click behind the message reached the logic`);
-                if (dialog.open && document.activeElement !== byId('ok'))
+                if (dialog.open && document.activeElement !== ok)
                     problems.push(`gesture ${index} (${last.what}): the message's OK lost the focus to ${document.activeElement?.id || document.activeElement?.tagName}`);
                 if (!check(`gesture ${index} (${last.what})`) || problems.length) return null;
             }
             const r = random();
             const common = { open: dialog.open, state: dialog.open ? JSON.stringify(window.virgulon.state()) : null, closes, clicks };
             if (dialog.open && r < 0.3)
-                return { how: 'Enter', what: 'Enter on the message', expected: document.activeElement === byId('ok') ? 1 : 0, ...common };
+                return { how: 'Enter', what: 'Enter on the message', expected: document.activeElement === ok ? 1 : 0, ...common };
             const element = !dialog.open ? target()
-                : r < 0.75 ? byId('ok')
+                : r < 0.75 ? ok
                 : pick([...groups.cell, ...groups.slot, 'Button2', 'Button4'].map(byId).filter(shown));
             const box = element.getBoundingClientRect();
             const how = pick(['click', 'click', 'click', 'dblclick', 'tap', 'tap', 'doubletap']);
