@@ -126,9 +126,12 @@ export function pageMismatches(expected) {
 export const settle = page =>
     page.evaluate(() => new Promise(resolve => setTimeout(() => setTimeout(resolve, 0), 0)));
 
-// The page shows the logic's state (the dialog's own check is separate).
+// The page shows the logic's state (the dialog's own check is separate),
+// once it has handled the last input (web-first: a few seconds at most).
 export async function assertShowsState(page, when = '') {
     await settle(page);
+    await page.waitForFunction(source => (0, eval)(`(${source})`)().length === 0, pageMismatches.toString(),
+        { timeout: 3000 }).catch(() => {});
     const mismatches = await page.evaluate(pageMismatches);
     assert.deepEqual(mismatches, [], `the page differs from the logic${when ? ' ' + when : ''}`);
 }
