@@ -222,6 +222,24 @@ describe('with a finger', () => {
     });
 });
 
+describe('"Quitter"', () => {
+    test('in a browser tab, "Quitter" during a question goes back to the start', async () => {
+        await withPage({}, async page => {
+            const start = await stateOf(page);
+            await page.getByRole('radio', { name: 'Questions diverses' }).click();
+            await page.getByRole('button', { name: 'Nouvelle question' }).click();
+            await page.locator('#Label4').click();
+            await page.getByRole('button', { name: 'Aide technique' }).click();
+            assert.notDeepEqual(await stateOf(page), start);
+            await page.getByRole('button', { name: 'Quitter' }).click();
+            await assertShowsState(page, 'after "Quitter"');
+            assert.deepEqual(await stateOf(page), start);
+            assert.equal((await read(page)).board, '. . . . . . . . . .');
+            assert.ok(!page.isClosed());
+        });
+    });
+});
+
 describe('the same seed, the same questions', () => {
     test('?seed=N in the address gives the questions that seed(N) gives', async () => {
         const firstTwo = async page => {
