@@ -117,6 +117,7 @@ export function pageMismatches(expected) {
     same('RadioGroup1 items', items.map(item => item.labels[0]?.textContent.trim()).join('|'),
         state.RadioGroup1.items.join('|'));
     same('RadioGroup1 checked', items.findIndex(item => item.checked), state.RadioGroup1.itemIndex);
+    same('RadioGroup1 names checked', items.filter(item => item.checked).length, state.RadioGroup1.itemIndex < 0 ? 0 : 1);
     return out;
 }
 

@@ -222,6 +222,46 @@ describe('with a finger', () => {
     });
 });
 
+describe('clicks and double-clicks on a slot, as in the window', () => {
+    // After a click on slot 2, then a double-click on slot 6: the slots
+    // expected, from the set-up's slots. A double-click is its click, then the
+    // double-click, which empties the slot in kinds 4 to 7 only.
+    const none = Array(9).fill('');
+    const only = k => none.map((_, i) => (i === k - 1 ? ',' : ''));
+    const cases = [
+        { kind: 1, afterClick: () => only(2), afterDouble: () => only(6) },
+        { kind: 2, afterClick: setUp => setUp, afterDouble: setUp => setUp },
+        { kind: 3, afterClick: setUp => setUp, afterDouble: setUp => setUp },
+        { kind: 4, afterClick: setUp => setUp, afterDouble: setUp => setUp.map((slot, i) => (i === 5 ? '' : slot)) },
+        { kind: 5, afterClick: () => only(2), afterDouble: () => none },
+        { kind: 6, afterClick: () => only(2), afterDouble: () => none },
+        { kind: 7, afterClick: () => only(2), afterDouble: () => none },
+    ];
+    for (const { kind, afterClick, afterDouble } of cases) {
+        test(`kind ${kind}: a click on slot 2, then a double-click on slot 6`, async () => {
+            await withPage({}, async page => {
+                const mode = kind <= 4 ? 1 : 2;
+                // In kind 4, the double-click falls on the number's comma.
+                const seed = await findSeed(page, mode, reading => {
+                    try {
+                        return solve(reading).kind === kind && (kind !== 4 || reading.slots[5] === ',');
+                    } catch {
+                        return false;
+                    }
+                });
+                const { setUp } = await startQuestion(page, seed, mode);
+                await page.locator('#Label3').click();
+                await assertShowsState(page, 'after a click on slot 2');
+                assert.deepEqual((await read(page)).slots, afterClick(setUp.slots));
+                await page.locator('#Label7').dblclick();
+                await assertShowsState(page, 'after a double-click on slot 6');
+                assert.deepEqual((await read(page)).slots, afterDouble(afterClick(setUp.slots)));
+                assert.equal((await read(page)).cells.join(' '), setUp.cells.join(' '), 'a slot changed a cell');
+            });
+        });
+    }
+});
+
 describe('"Quitter"', () => {
     test('in a browser tab, "Quitter" during a question goes back to the start', async () => {
         await withPage({}, async page => {
