@@ -1,0 +1,178 @@
+// The page's budget, measured in Debian's Chromium, headless (tools/bench --web):
+//  1. the bytes that a first visit transfers, per file: HTML, CSS, JavaScript
+//     and WebAssembly gzip-compressed as the server sends them, fonts as woff2;
+//  2. the time from navigation to the first question's board on screen after
+//     a click on "Nouvelle question", against a blank page that loads the same
+//     fonts, the two in turn (A B A B) in one browser, each round in a fresh
+//     context (nothing cached); the median of the per-round ratios.
+//
+//   node bench/web/web-bench.mjs [--rounds N] [--warmup N]
+import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { cpus, loadavg, tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+import { launchBrowser } from '../../web/tests/harness.js';
+import { site, startServer } from '../../web/tests/server.js';
+
+const budgetBytes = 64 * 1024;
+const budgetRatio = 1.5;
+const options = { rounds: 21, warmup: 2 };
+for (let i = 2; i < process.argv.length; i += 2) {
+    const name = process.argv[i].replace(/^--/, '');
+    if (!(name in options) || !/^\d+$/.test(process.argv[i + 1] ?? '')) {
+        console.error('usage: tools/bench --web [--rounds N] [--warmup N]');
+        process.exit(2);
+    }
+    options[name] = Number(process.argv[i + 1]);
+}
+
+// The blank page: nothing but the page's own @font-face rules and a line in
+// each face, in a folder of its own with the same font files.
+function blankSite() {
+    const folder = mkdtempSync(join(tmpdir(), 'virgulon-blank-'));
+    mkdirSync(join(folder, 'fonts'));
+    for (const font of readdirSync(join(site, 'fonts'))) copyFileSync(join(site, 'fonts', font), join(folder, 'fonts', font));
+    const faces = readFileSync(join(site, 'style.css'), 'utf8').match(/@font-face\s*{[^}]*}/g) ?? [];
+    if (faces.length === 0) throw new Error(`no @font-face in ${site}/style.css`);
+    writeFileSync(join(folder, 'index.html'), `<!doctype html>
+<html lang="fr"><head><meta charset="utf-8"><title>Virgulon</title>
+<style>${faces.join('\n')}
+body { font: 16px "Comic Neue"; }</style></head>
+<body><p>Nouvelle question</p><p style="font-weight: bold">,</p></body></html>
+`);
+    return folder;
+}
+
+// Runs in the page before its own scripts: once the page says it is ready,
+// clicks "Nouvelle question" and records when the board, its fonts loaded,
+// reaches the screen (the frame after it is drawn). The blank page records
+// when its fonts are in and drawn.
+function timeBoard() {
+    const frame = () => new Promise(resolve => requestAnimationFrame(() => setTimeout(resolve, 0)));
+    window.benchDone = new Promise(resolve => {
+        // A frame lays the page out, which starts the fonts it needs; once
+        // they are in, the next frame draws with them.
+        const finish = async () => {
+            await frame();
+            await document.fonts.ready;
+            await frame();
+            resolve(performance.now());
+        };
+        let page;
+        Object.defineProperty(window, 'virgulon', {
+            configurable: true,
+            get: () => page,
+            set: value => {
+                page = value;
+                value.ready.then(() => {
+                    document.getElementById('Button1').click();
+                    // The page handles the click after the ones before it.
+                    setTimeout(finish, 0);
+                });
+            },
+        });
+        addEventListener('load', () => {
+            if (!document.getElementById('fm')) finish();  // the blank page
+        });
+    });
+}
+
+async function timedVisit(browser, url, board) {
+    const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+    await context.addInitScript(timeBoard);
+    const page = await context.newPage();
+    await page.goto(url, { waitUntil: 'commit' });
+    const time = await page.evaluate(() => window.benchDone);
+    if (board) {
+        const cells = await page.evaluate(() => [...document.querySelectorAll('[id^=Edit]')].filter(cell => cell.checkVisibility()).length);
+        if (cells === 0) throw new Error('no board on screen after "Nouvelle question"');
+    }
+    await context.close();
+    return time;
+}
+
+async function firstVisitBytes(browser, server) {
+    const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+    const page = await context.newPage();
+    server.sent.clear();
+    server.requests.length = 0;
+    await page.goto(server.url);
+    await page.evaluate(() => window.virgulon.ready);
+    await page.evaluate(() => navigator.serviceWorker.ready);  // every file in the offline cache
+    await page.getByRole('button', { name: 'Nouvelle question' }).click();
+    await page.evaluate(() => document.fonts.ready);
+    await context.close();
+    return server.requests;
+}
+
+const median = values => {
+    const sorted = [...values].sort((a, b) => a - b);
+    const middle = sorted.length >> 1;
+    return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
+const range = values => `${Math.min(...values).toFixed(1)}–${Math.max(...values).toFixed(1)}`;
+
+const server = await startServer();
+const blankFolder = blankSite();
+const blank = await startServer(blankFolder);
+const browser = await launchBrowser();
+const load = loadavg().map(value => value.toFixed(2)).join(' ');
+try {
+    // 1. Bytes.
+    const requests = await firstVisitBytes(browser, server);
+    const files = new Map();
+    for (const { path, status, bytes } of requests) {
+        const entry = files.get(path) ?? { requests: 0, bytes: 0, statuses: [] };
+        entry.requests += 1;
+        entry.bytes += bytes;
+        entry.statuses.push(status);
+        files.set(path, entry);
+    }
+    console.log('First visit (fresh browser profile): every response body the server sent,');
+    console.log('gzip-compressed as sent (woff2 and PNG as they are); HTTP headers not counted.');
+    console.log('');
+    console.log('| file | on disk (bytes) | sent (bytes) | requests |');
+    console.log('| --- | ---: | ---: | --- |');
+    let total = 0;
+    for (const [path, { requests: count, bytes, statuses }] of [...files].sort((a, b) => b[1].bytes - a[1].bytes)) {
+        const onDisk = statSync(join(site, path === '/' ? 'index.html' : path.replace(/^\//, ''))).size;
+        console.log(`| ${path} | ${onDisk} | ${bytes} | ${statuses.join(', ')} |`);
+        total += bytes;
+    }
+    console.log(`| total | | ${total} (${(total / 1024).toFixed(1)} KB) | ${requests.length} |`);
+    console.log(`Budget ${budgetBytes} bytes (64 KB): ${total <= budgetBytes ? 'within' : 'OVER'} (${(100 * total / budgetBytes).toFixed(0)} %).`);
+    console.log('');
+
+    // 2. Time to the first question's board, against the blank page with the fonts.
+    const virgulon = [];
+    const floor = [];
+    for (let round = 0; round < options.warmup + options.rounds; ++round) {
+        // Seed 1 draws a place-name question: the board, its comma (the bold
+        // face) and the seven names on view.
+        const a = await timedVisit(browser, `${server.url}?seed=1`, true);
+        const b = await timedVisit(browser, blank.url, false);
+        if (round >= options.warmup) {
+            virgulon.push(a);
+            floor.push(b);
+        }
+    }
+    const ratios = virgulon.map((time, round) => time / floor[round]);
+    console.log(`Navigation to the first question's board on screen, ${options.rounds} rounds A B A B (after ${options.warmup} warm-up),`);
+    console.log('each in a fresh context: median (min–max), ms.');
+    console.log('');
+    console.log('| page | to the board on screen (ms) |');
+    console.log('| --- | --- |');
+    console.log(`| Virgulon, "Nouvelle question" clicked when ready | ${median(virgulon).toFixed(1)} (${range(virgulon)}) |`);
+    console.log(`| blank page with the same fonts | ${median(floor).toFixed(1)} (${range(floor)}) |`);
+    const ratio = median(ratios);
+    console.log(`| Virgulon / blank, per round | ${ratio.toFixed(2)} (${Math.min(...ratios).toFixed(2)}–${Math.max(...ratios).toFixed(2)}) |`);
+    console.log(`Budget ${budgetRatio}: ${ratio <= budgetRatio ? 'within' : 'OVER'}.`);
+    console.log('');
+    console.log(`Machine: ${cpus().length} cores, ${cpus()[0]?.model.trim()}; ${browser.version()}, headless; ` +
+        `load average before the runs ${load}.`);
+} finally {
+    await browser.close();
+    await server.close();
+    await blank.close();
+    rmSync(blankFolder, { recursive: true, force: true });
+}

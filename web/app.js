@@ -1,0 +1,170 @@
+// The page's one script: like the window, it forwards every click to the
+// logic (the WebAssembly module) and then writes every element from the
+// logic's state. It holds no state of its own.
+import Module from './virgulon.js';
+
+const byId = (id) => document.getElementById(id);
+const fm = byId('fm');
+const dialog = byId('message');
+const cells = Array.from({ length: 10 }, (_, i) => byId(`Edit${i + 1}`));
+const slots = Array.from({ length: 9 }, (_, k) => byId(`Label${k + 2}`));
+const places = Array.from({ length: 7 }, (_, item) => byId(`RadioGroup1Item${item}`));
+
+// The whole design box fits the screen, aspect kept.
+function fit() {
+  const scale = Math.min(innerWidth / fm.offsetWidth, innerHeight / fm.offsetHeight);
+  document.documentElement.style.setProperty('--scale', String(scale));
+}
+addEventListener('resize', fit);
+fit();
+
+let logic = null;
+let readyResolve;
+// Test hooks, harmless in production: state() and seed(n) once ready.
+window.virgulon = {
+  ready: new Promise((resolve) => { readyResolve = resolve; }),
+  state: () => JSON.parse(logic.ccall('State', 'string', [], [])),
+  seed: (n) => logic.ccall('SeedRandom', null, ['number'], [n >>> 0]),
+};
+
+function call(name, ...args) {
+  return JSON.parse(logic.ccall(name, 'string', args.map(() => 'number'), args));
+}
+
+function setLabel(element, name) {
+  if (name) element.setAttribute('aria-label', name);
+  else element.removeAttribute('aria-label');
+}
+
+function render(state) {
+  state.cells.forEach((cell, i) => {
+    const element = cells[i];
+    element.value = cell.text;
+    element.hidden = !cell.visible;
+    element.classList.toggle('red', cell.red);
+    // A screen reader says the digit; the text alone (" 7") reads badly.
+    setLabel(element, cell.text.length === 2 ? `chiffre ${cell.text[1]}` : '');
+    if (cell.red) element.setAttribute('aria-describedby', 'rouge');
+    else element.removeAttribute('aria-describedby');
+  });
+  state.slots.forEach((text, k) => {
+    slots[k].textContent = text;
+    setLabel(slots[k], text === ',' ? 'virgule' : 'séparateur vide');
+  });
+  byId('Label1').textContent = state.Label1;
+  byId('Label11').textContent = state.Label11;
+  for (const button of ['Button1', 'Button2', 'Button5', 'Button6', 'Button7']) byId(button).hidden = !state[button];
+  byId('RadioButton1').checked = state.RadioButton1;
+  byId('RadioButton2').checked = !state.RadioButton1;
+  const group = state.RadioGroup1;
+  places.forEach((input, item) => {
+    input.checked = item === group.itemIndex;
+    input.nextSibling.data = group.items[item];
+  });
+  byId('RadioGroup1').disabled = !group.enabled;
+  byId('RadioGroup1').hidden = !group.visible;
+  byId('aide').textContent = state.aide;
+  byId('help').hidden = !state.help;
+}
+
+// The logic's message box: the pupil sees the board being judged, then OK.
+// Several messages of one event follow each other in the one open box, so
+// that nothing can be clicked between them, as in the window.
+let answered = null;
+function showMessage(text) {
+  byId('line').textContent = text;
+  if (!dialog.open) dialog.showModal();
+  return new Promise((resolve) => { answered = resolve; });
+}
+function answer() {
+  const resolve = answered;
+  answered = null;
+  resolve?.();
+}
+byId('ok').addEventListener('click', answer);  // a click, Enter or Space
+dialog.addEventListener('cancel', (event) => {  // Escape
+  event.preventDefault();
+  answer();
+});
+dialog.addEventListener('close', answer);  // closed by the browser itself
+// As in the window's message box, a click beside OK leaves the focus on OK,
+// so that Enter still closes the box.
+dialog.addEventListener('mousedown', (event) => {
+  if (event.target !== byId('ok')) event.preventDefault();
+});
+
+// An installed app's window closes; a page in a browser tab goes back to its start.
+function quit() {
+  if (matchMedia('(display-mode: standalone), (display-mode: minimal-ui)').matches) window.close();
+  render(JSON.parse(logic.ccall('ResetGame', 'string', [], [])));
+}
+
+// Each event is handled to its end, messages included, before the next one
+// counts; until then the board takes none.
+let busy = false;
+function handle(name, ...args) {
+  if (busy || !logic) return false;
+  busy = true;
+  play(name, args);
+  return true;
+}
+async function play(name, args) {
+  try {
+    const reply = call(name, ...args);
+    for (const message of reply.messages) {
+      render(message.state);
+      await showMessage(message.text);
+    }
+    if (dialog.open) dialog.close();
+    render(reply.state);
+    if (reply.state.closing) quit();
+  } finally {
+    busy = false;
+  }
+}
+
+for (const n of [1, 2, 3, 4, 5, 6, 7]) byId(`Button${n}`).addEventListener('click', () => handle(`Button${n}Click`));
+// A radio button the logic does not hear from keeps its state.
+const radio = (input, name, ...args) => input.addEventListener('click', (event) => {
+  if (!handle(name, ...args)) event.preventDefault();
+});
+radio(byId('RadioButton1'), 'RadioButton1Click');
+radio(byId('RadioButton2'), 'RadioButton2Click');
+places.forEach((input, item) => radio(input, 'RadioGroup1Click', item));
+
+// A double-click (or double tap) arrives as two clicks, the second with
+// detail 2: as in the window, the first is a click and the second the
+// double-click, which only the slots answer. Keyboard clicks have detail 0.
+cells.forEach((cell, i) => {
+  cell.addEventListener('mousedown', (event) => event.preventDefault());  // no focus, no selection
+  cell.addEventListener('contextmenu', (event) => event.preventDefault());
+  cell.addEventListener('click', (event) => {
+    if (event.detail % 2 === 0 && event.detail > 0) return;
+    handle('Edit1Click', i + 1);
+  });
+});
+slots.forEach((slot, k) => {
+  slot.setAttribute('role', 'button');  // a slot takes clicks, as a label of the window does
+  slot.addEventListener('mousedown', (event) => event.preventDefault());
+  slot.addEventListener('click', (event) => {
+    handle(event.detail % 2 === 0 && event.detail > 0 ? 'Label2DblClick' : 'Label2Click', k + 1);
+  });
+});
+
+logic = await Module();
+const seed = new URLSearchParams(location.search).get('seed');
+const now = new Date();
+// Seeded from the time of day as the window is, unless a seed is asked for.
+window.virgulon.seed(seed !== null && /^\d+$/.test(seed) ? Number(seed)
+  : ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 1000 + now.getMilliseconds());
+render(window.virgulon.state());
+fm.classList.remove('loading');
+readyResolve();
+// The slots' bold comma: its file is on its way (preloaded); the face is
+// ready before the first question's board rather than after it.
+document.fonts.load(`bold 37px "Comic Neue"`, ',').catch(() => {});
+
+// The offline cache fills when the page is idle, not while the pupil's
+// first click is being answered. Offline use is a bonus where it is refused.
+const whenIdle = (task) => ('requestIdleCallback' in window ? requestIdleCallback(task, { timeout: 2000 }) : setTimeout(task, 500));
+if ('serviceWorker' in navigator) whenIdle(() => navigator.serviceWorker.register('sw.js').catch(() => {}));

@@ -1,0 +1,387 @@
+// What the page's tests share: Debian's Chromium driven headless, the page
+// opened on the test server, the page read as a pupil reads it, the page
+// checked against the logic's state, and a pupil's own solution of a question.
+import assert from 'node:assert/strict';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { chromium } from 'playwright-core';
+
+import { root, startServer } from './server.js';
+
+export { root, startServer };
+
+// Debian's browser, never one downloaded by Playwright. As root it needs
+// --no-sandbox; the others keep it from reaching the network on its own.
+export const chromiumArgs = [
+    '--no-sandbox',
+    '--disable-gpu',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+    '--no-first-run',
+];
+
+const launchOptions = { executablePath: '/usr/bin/chromium', headless: true, args: chromiumArgs };
+
+export const launchBrowser = () => chromium.launch(launchOptions);
+
+// A browser with a profile of its own on disk, as a pupil's is: Chromium
+// offers no install from the private contexts that launchBrowser() makes.
+export async function launchProfile() {
+    const folder = mkdtempSync(join(tmpdir(), 'virgulon-profile-'));
+    const context = await chromium.launchPersistentContext(folder, {
+        ...launchOptions,
+        viewport: { width: 1024, height: 768 },
+    });
+    return {
+        context,
+        async close() {
+            await context.close();
+            rmSync(folder, { recursive: true, force: true });
+        },
+    };
+}
+
+// The server and the browser for one test file, closed after its last test.
+export async function setUp() {
+    const server = await startServer();
+    const browser = await launchBrowser();
+    return {
+        server,
+        browser,
+        async close() {
+            await browser.close();
+            await server.close();
+        },
+    };
+}
+
+// Opens the page in a new context and waits until it is ready. Every console
+// error and uncaught exception lands in `errors`, which a test checks last.
+export async function openPage(browser, url, { query = '', contextOptions = {} } = {}) {
+    const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, ...contextOptions });
+    const page = await context.newPage();
+    page.setDefaultTimeout(10_000);
+    const errors = [];
+    page.on('console', message => {
+        if (message.type() === 'error') errors.push(message.text());
+    });
+    page.on('pageerror', error => errors.push(String(error)));
+    await page.goto(url + query);
+    await page.waitForFunction(() => window.virgulon?.ready, null, { timeout: 30_000 });
+    await page.evaluate(() => window.virgulon.ready);
+    return { context, page, errors };
+}
+
+// --- The page checked against the logic -------------------------------------
+
+// Runs in the page: each difference between what the page shows and the
+// logic's state (window.virgulon.state()), as one line. Only what a pupil
+// sees is compared: hidden cells' texts are not.
+export function pageMismatches(expected) {
+    const state = expected ?? window.virgulon.state();
+    const out = [];
+    const byId = id => document.getElementById(id);
+    const shown = element => !!element && element.checkVisibility({ visibilityProperty: true });
+    const text = element => (element.tagName === 'INPUT' ? element.value : element.textContent);
+    const same = (what, actual, wanted) => {
+        if (actual !== wanted) out.push(`${what}: page ${JSON.stringify(actual)}, logic ${JSON.stringify(wanted)}`);
+    };
+    state.cells.forEach((cell, index) => {
+        const element = byId(`Edit${index + 1}`);
+        same(`Edit${index + 1} shown`, shown(element), cell.visible);
+        if (!cell.visible) return;
+        same(`Edit${index + 1} text`, text(element).trim(), cell.text.trim());
+        same(`Edit${index + 1} red`, element.classList.contains('red'), cell.red);
+        if (cell.red)
+            same(`Edit${index + 1} colour`, getComputedStyle(element).backgroundColor, 'rgb(255, 0, 0)');
+    });
+    state.slots.forEach((slot, index) => {
+        const element = byId(`Label${index + 2}`);
+        same(`Label${index + 2} shown`, shown(element), true);
+        same(`Label${index + 2} text`, text(element).trim(), slot);
+    });
+    for (const label of ['Label1', 'Label11', 'aide']) same(label, text(byId(label)).trim(), state[label].trim());
+    for (const button of ['Button1', 'Button2', 'Button5', 'Button6', 'Button7'])
+        same(`${button} shown`, shown(byId(button)), state[button]);
+    same('Button3 shown', shown(byId('Button3')), true);
+    same('Button4 shown', shown(byId('Button4')), true);
+    same('help shown', shown(byId('help')), state.help);
+    same('RadioButton1 checked', byId('RadioButton1').checked, state.RadioButton1);
+    same('RadioButton2 checked', byId('RadioButton2').checked, !state.RadioButton1);
+    const group = byId('RadioGroup1');
+    same('RadioGroup1 shown', shown(group), state.RadioGroup1.visible);
+    same('RadioGroup1 enabled', !group.disabled, state.RadioGroup1.enabled);
+    const items = [...group.querySelectorAll('input[type=radio]')];
+    same('RadioGroup1 items', items.map(item => item.labels[0]?.textContent.trim()).join('|'),
+        state.RadioGroup1.items.join('|'));
+    same('RadioGroup1 checked', items.findIndex(item => item.checked), state.RadioGroup1.itemIndex);
+    same('RadioGroup1 names checked', items.filter(item => item.checked).length, state.RadioGroup1.itemIndex < 0 ? 0 : 1);
+    return out;
+}
+
+// Lets the page finish what the last input started: a closed message lets
+// the page go on (to the next message, or the state after the event) in a
+// task of its own.
+export const settle = page =>
+    page.evaluate(() => new Promise(resolve => setTimeout(() => setTimeout(resolve, 0), 0)));
+
+// The page shows the logic's state (the dialog's own check is separate),
+// once it has handled the last input (web-first: a few seconds at most).
+export async function assertShowsState(page, when = '') {
+    await settle(page);
+    await page.waitForFunction(source => (0, eval)(`(${source})`)().length === 0, pageMismatches.toString(),
+        { timeout: 3000 }).catch(() => {});
+    const mismatches = await page.evaluate(pageMismatches);
+    assert.deepEqual(mismatches, [], `the page differs from the logic${when ? ' ' + when : ''}`);
+}
+
+// --- The page read as a pupil reads it ----------------------------------------
+
+// Runs in the page: the board as a row of ten cells, "." for a hidden one,
+// [d] for a red one, the comma in place of the space between two cells; then
+// the prompt and the operation line.
+export function readPage() {
+    const byId = id => document.getElementById(id);
+    const shown = element => element.checkVisibility({ visibilityProperty: true });
+    const text = element => (element.tagName === 'INPUT' ? element.value : element.textContent).trim();
+    let board = '';
+    const cells = [];
+    for (let i = 1; i <= 10; ++i) {
+        const cell = byId(`Edit${i}`);
+        const digit = shown(cell) ? text(cell) : '';
+        cells.push(digit);
+        board += digit === '' ? '.' : cell.classList.contains('red') ? `[${digit}]` : digit;
+        if (i < 10) board += text(byId(`Label${i + 1}`)) === ',' ? ',' : ' ';
+    }
+    const slots = [];
+    for (let k = 1; k <= 9; ++k) slots.push(text(byId(`Label${k + 1}`)));
+    const checked = [...byId('RadioGroup1').querySelectorAll('input[type=radio]')].find(item => item.checked);
+    return {
+        board,
+        cells,
+        slots,
+        prompt: text(byId('Label1')),
+        operation: text(byId('Label11')),
+        name: checked ? checked.labels[0].textContent.trim() : null,
+    };
+}
+
+export const read = page => page.evaluate(readPage);
+
+// The same reading made from the logic's state, for choosing seeds.
+export function readState(state) {
+    const cells = state.cells.map(cell => (cell.visible ? cell.text.trim() : ''));
+    let board = '';
+    cells.forEach((digit, index) => {
+        board += digit === '' ? '.' : state.cells[index].red ? `[${digit}]` : digit;
+        if (index < 9) board += state.slots[index] === ',' ? ',' : ' ';
+    });
+    return { board, cells, slots: state.slots, prompt: state.Label1, operation: state.Label11 };
+}
+
+// --- A pupil's solution ---------------------------------------------------------
+
+export const placeNames = ['millièmes', 'centièmes', 'dixièmes', 'unités', 'dizaines', 'centaines', 'milliers'];
+const placeOf = name => placeNames.indexOf(name) + 1;
+
+// Writes a board in the reading's form from cells ('' hidden), the comma's
+// slot (0 for none) and a red cell (0 for none).
+export function boardText(cells, comma = 0, red = 0) {
+    let board = '';
+    cells.forEach((digit, index) => {
+        board += digit === '' ? '.' : index + 1 === red ? `[${digit}]` : digit;
+        if (index < 9) board += index + 1 === comma ? ',' : ' ';
+    });
+    return board;
+}
+
+// Solves the question on view from its prompt and board alone, as a pupil who
+// knows the rules would, without the logic. Returns the kind, the gestures of
+// a right answer, a wrong first answer, and the board (and messages) that the
+// answer shows when the pupil fails twice.
+//   gestures: { click: 'Edit3' } | { dblclick: 'Label4' } | { name: 'unités' }
+export function solve(reading) {
+    const { cells, slots, prompt } = reading;
+    const shownCells = cells.map((digit, index) => (digit === '' ? 0 : index + 1)).filter(Boolean);
+    const commaSlot = slots.indexOf(',') + 1;  // 0: none
+    const cell = i => ({ click: `Edit${i}` });
+    const slot = k => ({ click: `Label${k + 1}` });
+    const dblslot = k => ({ dblclick: `Label${k + 1}` });
+    let match;
+
+    if ((match = prompt.match(/^Placez la virgule de façon à ce que le chiffre (\d) soit le chiffre des (\S+)\.$/))) {
+        const p = cells.indexOf(match[1]) + 1;
+        const s = p + placeOf(match[2]) - 4;
+        const wrongSlot = s === 1 ? 2 : s - 1;
+        return {
+            kind: 1,
+            right: [slot(wrongSlot), slot(s)],  // a moved comma: one comma only, in the last slot
+            wrong: [slot(wrongSlot)],
+            shown: boardText(cells, s),
+        };
+    }
+    if ((match = prompt.match(/^Dans le nombre suivant, le chiffre (\d) est le chiffre des\.\.\.$/))) {
+        const p = cells.indexOf(match[1]) + 1;
+        const name = placeNames[commaSlot - p + 4 - 1];
+        const wrongName = placeNames.find(other => other !== name);
+        return {
+            kind: 2,
+            right: [{ name }],
+            wrong: [{ name: wrongName }],
+            shown: reading.board,
+            answerLine: `${match[1]} est le chiffre des ${name}.`,
+            name,
+        };
+    }
+    if ((match = prompt.match(/^Dans le nombre suivant, indiquez le chiffre des (\S+) :$/))) {
+        const p = commaSlot - placeOf(match[1]) + 4;
+        const wrongCell = p === 1 ? 2 : 1;
+        return {
+            kind: 3,
+            right: [cell(wrongCell), cell(p)],  // the red moves: one red cell only
+            wrong: [cell(wrongCell)],
+            shown: boardText(cells, commaSlot, p),
+        };
+    }
+    if (prompt === 'Supprimez les zéros superflus et la virgule si besoin.') {
+        const n = shownCells.length;
+        const p = commaSlot;
+        const superfluous = [];
+        for (let i = 1; i < p && cells[i - 1] === '0'; ++i) superfluous.push(i);
+        for (let i = n; i > p && cells[i - 1] === '0'; --i) superfluous.push(i);
+        const commaGoes = superfluous.includes(p + 1);
+        const answer = cells.map((digit, index) => (superfluous.includes(index + 1) ? '' : digit));
+        const nonZero = cells.findIndex(digit => digit !== '' && digit !== '0') + 1;
+        return {
+            kind: 4,
+            right: [...superfluous.map(cell), ...(commaGoes ? [dblslot(p)] : [])],
+            wrong: [cell(nonZero)],  // a digit that counts, removed
+            shown: boardText(answer, commaGoes ? 0 : p),
+            commaGoes,
+        };
+    }
+    if ((match = prompt.match(/^Donnez le résultat de la (multiplication|division) de ce nombre par ([\d,]+)\.$/))) {
+        const factor = match[2];
+        const kind = match[1] === 'division' ? 7 : factor.startsWith('0,') ? 6 : 5;
+        const e = factor.startsWith('0,') ? factor.length - 2 : factor.length - 1;
+        const last = shownCells[shownCells.length - 1];  // m + 3
+        const p = commaSlot || last;
+        const operand = cells.slice(3, last).join('').replace(new RegExp(`^(.{${p - 3}})(.)`), '$1,$2');
+        const line = `${operand} ${kind === 7 ? ':' : 'x'} ${factor} =`;
+        const answer = cells.map(() => '');
+        const right = [];
+        let comma;
+        if (kind === 5) {
+            const q = p + e;
+            const end = Math.max(last, q);
+            for (let i = 4; i <= end; ++i) answer[i - 1] = i <= last ? cells[i - 1] : '0';
+            for (let i = last + 1; i <= end; ++i) right.push({ click: 'Button7' });
+            comma = q < last ? q : 0;
+            if (comma) right.push(slot(q));
+            else if (commaSlot) right.push(dblslot(commaSlot));  // its click puts it back, then it goes
+        } else {
+            const q = p - e;
+            let d = 0;
+            while (!commaSlot && d < e && cells[last - 1 - d] === '0') ++d;
+            for (let i = Math.min(4, q); i <= last - d; ++i) answer[i - 1] = i >= 4 ? cells[i - 1] : '0';
+            for (let i = q; i < 4; ++i) right.push({ click: 'Button6' });
+            for (let i = last; i > last - d; --i) right.push(cell(i));
+            comma = d === e ? 0 : q;
+            if (comma) right.push(slot(q));
+        }
+        const wrongSlot = comma === 1 || (!comma && p === 1) ? 2 : (comma || p) - 1;
+        return {
+            kind,
+            right,
+            // A zero on each side, then the comma where it does not belong.
+            wrong: [{ click: 'Button6' }, { click: 'Button7' }, slot(wrongSlot)],
+            shown: boardText(answer, comma),
+            line,
+            commaGoes: !comma && !!commaSlot,
+        };
+    }
+    throw new Error(`no question on view: ${JSON.stringify(prompt)}`);
+}
+
+// --- Seeds --------------------------------------------------------------------
+
+// Runs in the page: ends the question in progress, if any, by failing it
+// twice, every message closed with its OK (DOM clicks, no pupil's input).
+export async function endQuestionInPage() {
+    const byId = id => document.getElementById(id);
+    const dialog = byId('message');
+    for (let guard = 0; guard < 20 && !byId('Button1').checkVisibility(); ++guard) {
+        if (dialog.open) dialog.querySelector('button').click();
+        else byId('Button2').click();
+        await new Promise(resolve => setTimeout(resolve, 0));
+    }
+    while (dialog.open) {
+        dialog.querySelector('button').click();
+        await new Promise(resolve => setTimeout(resolve, 0));
+    }
+}
+
+// The first seed from `from` whose first question, in the mode given
+// (1: digits only, 2: all kinds), satisfies `wanted(reading)`. The search
+// runs on the page itself; the page is left between questions.
+export async function findSeed(page, mode, wanted, from = 1) {
+    for (let seed = from; seed < from + 5000; ++seed) {
+        const state = await page.evaluate(async ([seed, mode]) => {
+            // The page handles each event after the ones before it: wait for it.
+            const settle = () => new Promise(resolve => setTimeout(resolve, 0));
+            window.virgulon.seed(seed);
+            document.getElementById(`RadioButton${mode}`).click();
+            await settle();
+            document.getElementById('Button1').click();
+            await settle();
+            return window.virgulon.state();
+        }, [seed, mode]);
+        const found = wanted(readState(state), state);
+        await page.evaluate(endQuestionInPage);
+        if (found) return seed;
+    }
+    throw new Error('no seed found');
+}
+
+// Ends the question on view with two wrong answers through the real mouse,
+// every message closed with Enter.
+export async function endQuestion(page) {
+    const start = page.getByRole('button', { name: 'Nouvelle question' });
+    const control = page.getByRole('button', { name: 'Contrôler' });
+    const dialog = page.getByRole('dialog', { name: 'Virgulon' });
+    for (let guard = 0; guard < 50; ++guard) {
+        await settle(page);
+        if (await dialog.isVisible()) await page.keyboard.press('Enter');
+        else if (await start.isVisible()) return;
+        else if (await control.isVisible()) await control.click();
+    }
+    throw new Error('the question did not end');
+}
+
+// --- Gestures -----------------------------------------------------------------
+
+// One gesture of a solution with the real mouse (or real taps with `touch`).
+export async function gesture(page, step, { touch = false } = {}) {
+    if (step.name) {
+        const item = page.getByRole('radio', { name: step.name, exact: true });
+        return touch ? item.tap() : item.click();
+    }
+    const target = page.locator(`#${step.click ?? step.dblclick}`);
+    if (!touch) return step.click ? target.click() : target.dblclick();
+    if (step.click) return target.tap();
+    return doubleTap(page, target);
+}
+
+// Two taps in quick succession on the middle of an element, as a finger makes them.
+export async function doubleTap(page, target) {
+    const box = await target.boundingBox();
+    const x = box.x + box.width / 2;
+    const y = box.y + box.height / 2;
+    await page.touchscreen.tap(x, y);
+    await page.touchscreen.tap(x, y);
+}
+
+// The XML of the window's layout, the one source of the page's geometry.
+export const layoutXml = () => readFileSync(join(root, 'window', 'Jeu.ui'), 'utf8');
