@@ -10,12 +10,18 @@ const cells = Array.from({ length: 10 }, (_, i) => byId(`Edit${i + 1}`));
 const slots = Array.from({ length: 9 }, (_, k) => byId(`Label${k + 2}`));
 const places = Array.from({ length: 7 }, (_, item) => byId(`RadioGroup1Item${item}`));
 
-// The whole design box fits the screen, aspect kept.
+// The whole design box fits the screen, aspect kept. The page's own area is
+// measured, not innerWidth: on a phone, innerWidth follows the zoom, and a
+// form once wider than the screen would keep the page zoomed out, cut off.
 function fit() {
-  const scale = Math.min(innerWidth / fm.offsetWidth, innerHeight / fm.offsetHeight);
+  const { clientWidth, clientHeight } = document.documentElement;
+  const scale = Math.min(clientWidth / fm.offsetWidth, clientHeight / fm.offsetHeight);
   document.documentElement.style.setProperty('--scale', String(scale));
 }
-addEventListener('resize', fit);
+addEventListener('resize', () => {
+  fit();
+  placeMessage();
+});
 fit();
 
 let logic = null;
@@ -67,6 +73,46 @@ function render(state) {
   byId('help').hidden = !state.help;
 }
 
+// An element's box in the form, in design pixels, shown or not: where the
+// layout puts it, as large as its text makes it.
+function designBox(element) {
+  return {
+    x: parseFloat(element.style.left),
+    y: parseFloat(element.style.top),
+    width: Math.max(parseFloat(element.style.width), element.offsetWidth),
+    height: Math.max(parseFloat(element.style.height), element.offsetHeight),
+  };
+}
+const meets = (a, b) => a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+
+// The box goes where the window puts its own, so that it hides nothing of the
+// board it judges: over the help panel, below the cells, as far as the form
+// lets it; where the form has no room there, above the operation line; where
+// it has room in neither place, in the form all the same. The form is always
+// whole on the screen, and so is the box.
+function placeMessage() {
+  if (!dialog.open) return;
+  const form = fm.getBoundingClientRect();
+  const scale = form.width / fm.offsetWidth;
+  const size = { width: dialog.offsetWidth / scale, height: dialog.offsetHeight / scale };
+  const inForm = (x, y) => ({
+    x: Math.max(0, Math.min(x, fm.offsetWidth - size.width)),
+    y: Math.max(0, Math.min(y, fm.offsetHeight - size.height)),
+    ...size,
+  });
+  const board = [...cells, ...slots, byId('Label11')].map(designBox).reduce((a, b) => {
+    const x = Math.min(a.x, b.x);
+    const y = Math.min(a.y, b.y);
+    return { x, y, width: Math.max(a.x + a.width, b.x + b.width) - x, height: Math.max(a.y + a.height, b.y + b.height) - y };
+  });
+  const panel = designBox(byId('help'));
+  const below = inForm(panel.x, panel.y);
+  const above = inForm(panel.x, board.y - size.height);
+  const place = !meets(below, board) || meets(above, board) ? below : above;
+  dialog.style.left = `${form.left + place.x * scale}px`;
+  dialog.style.top = `${form.top + place.y * scale}px`;
+}
+
 // The logic's message box: the pupil sees the board being judged, then OK.
 // Several messages of one event follow each other in the one open box, so
 // that nothing can be clicked between them, as in the window.
@@ -74,6 +120,7 @@ let answered = null;
 function showMessage(text) {
   byId('line').textContent = text;
   if (!dialog.open) dialog.showModal();
+  placeMessage();
   return new Promise((resolve) => { answered = resolve; });
 }
 function answer() {

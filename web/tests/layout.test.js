@@ -184,9 +184,11 @@ function formInView() {
 
 describe('the whole window in view, scaled', () => {
     const shots = join(root, 'build-page-tests');
-    // A classroom screen, a laptop, an old screen, a phone held sideways (as a
-    // phone's browser lays a page out, with its touch screen).
-    const screens = [[1366, 768], [1024, 768], [800, 600], [740, 360, { isMobile: true, hasTouch: true }]];
+    // A classroom screen, a laptop, an old screen, a phone held sideways and
+    // upright (as a phone's browser lays a page out, with its touch screen:
+    // a page wider than the phone is zoomed out, not cut).
+    const phone = { isMobile: true, hasTouch: true };
+    const screens = [[1366, 768], [1024, 768], [800, 600], [740, 360, phone], [360, 740, phone]];
     for (const [width, height, device = {}] of screens) {
         test(`at ${width} x ${height}${device.isMobile ? ' on a phone' : ''} the design box is whole, centred, aspect kept`, async () => {
             const { page, context, errors } = await openPage(env.browser, env.server.url, {
@@ -219,8 +221,10 @@ describe('the whole window in view, scaled', () => {
             assert.ok(Math.abs(view.left - (width - view.right)) <= 1, 'centred across');
             assert.ok(Math.abs(view.top - (height - view.bottom)) <= 1, 'centred down');
             assert.deepEqual(view.clipped, []);
-            assert.equal(await page.evaluate(() => document.documentElement.scrollWidth <= innerWidth &&
-                document.documentElement.scrollHeight <= innerHeight), true, 'the page scrolls');
+            assert.deepEqual(await page.evaluate(() => [innerWidth, innerHeight, visualViewport.scale]), [width, height, 1],
+                'the page is zoomed out');
+            assert.equal(await page.evaluate(([width, height]) => document.documentElement.scrollWidth <= width &&
+                document.documentElement.scrollHeight <= height, [width, height]), true, 'the page scrolls');
 
             mkdirSync(shots, { recursive: true });
             const file = join(shots, `web-${width}x${height}.png`);

@@ -222,6 +222,61 @@ describe('with a finger', () => {
     });
 });
 
+// Runs in the page: the shown cells, slots and operation line that the
+// message box meets, and whether the box stays within the form and the screen.
+function underMessage() {
+    const box = document.getElementById('message').getBoundingClientRect();
+    const form = document.getElementById('fm').getBoundingClientRect();
+    const screen = { left: 0, top: 0, right: innerWidth, bottom: innerHeight };
+    const within = (inner, outer) => inner.left >= outer.left - 0.5 && inner.top >= outer.top - 0.5 &&
+        inner.right <= outer.right + 0.5 && inner.bottom <= outer.bottom + 0.5;
+    const ids = [...Array.from({ length: 10 }, (_, i) => `Edit${i + 1}`),
+        ...Array.from({ length: 9 }, (_, k) => `Label${k + 2}`), 'Label11'];
+    const met = ids.filter(id => {
+        const element = document.getElementById(id);
+        if (!element.checkVisibility({ visibilityProperty: true })) return false;
+        const r = element.getBoundingClientRect();
+        return r.left < box.right && box.left < r.right && r.top < box.bottom && box.top < r.bottom;
+    });
+    return { met, inForm: within(box, form), onScreen: within(box, screen) };
+}
+
+describe('the message box hides nothing of the board it judges', () => {
+    // A wide screen, and a phone held upright, where the form is smallest.
+    const screens = [[1366, 768, {}], [360, 740, { isMobile: true, hasTouch: true }]];
+    for (const [width, height, device] of screens) {
+        test(`at ${width} x ${height}${device.isMobile ? ' on a phone' : ''}, every message box meets no cell, no slot and not the operation line, and stays in the form on screen`, async () => {
+            await withPage({ contextOptions: { viewport: { width, height }, ...device } }, async page => {
+                // An operation whose answer fills many cells, the help open under the box.
+                const seed = await findSeed(page, 2, reading => {
+                    try {
+                        const solution = solve(reading);
+                        return solution.kind >= 5 && solution.shown.replace(/[^\d]/g, '').length >= 6;
+                    } catch {
+                        return false;
+                    }
+                });
+                const { solution } = await startQuestion(page, seed, 2);
+                await page.getByRole('button', { name: 'Aide technique' }).click();
+                const dialog = page.getByRole('dialog', { name: 'Virgulon' });
+                for (const text of [SecondChance, Answer]) {
+                    await page.getByRole('button', { name: 'Contrôler' }).click();
+                    await dialog.getByText(text, { exact: true }).waitFor();
+                    await page.waitForFunction(okHasFocus);
+                    const under = await page.evaluate(underMessage);
+                    assert.deepEqual(under.met, [], `"${text}" hides part of the board`);
+                    assert.ok(under.inForm && under.onScreen, `"${text}" leaves the form or the screen`);
+                    await page.keyboard.press('Enter');
+                    await dialog.waitFor({ state: 'hidden' });
+                }
+                const shown = await read(page);
+                assert.equal(shown.board, solution.shown);
+                assert.equal(shown.operation, solution.line);
+            });
+        });
+    }
+});
+
 describe('clicks and double-clicks on a slot, as in the window', () => {
     // After a click on slot 2, then a double-click on slot 6: the slots
     // expected, from the set-up's slots. A double-click is its click, then the
