@@ -13,16 +13,18 @@ const places = Array.from({ length: 7 }, (_, item) => byId(`RadioGroup1Item${ite
 // The whole design box fits the screen, aspect kept. The page's own area is
 // measured, not innerWidth: on a phone, innerWidth follows the zoom, and a
 // form once wider than the screen would keep the page zoomed out, cut off.
+// The form's size is its design size, read from its style: reading its
+// laid-out size would lay the whole form out before it is shown.
+const design = { width: parseFloat(fm.style.width), height: parseFloat(fm.style.height) };
 function fit() {
   const { clientWidth, clientHeight } = document.documentElement;
-  const scale = Math.min(clientWidth / fm.offsetWidth, clientHeight / fm.offsetHeight);
+  const scale = Math.min(clientWidth / design.width, clientHeight / design.height);
   document.documentElement.style.setProperty('--scale', String(scale));
 }
 addEventListener('resize', () => {
   fit();
   placeMessage();
 });
-fit();
 
 let logic = null;
 let readyResolve;
@@ -205,13 +207,21 @@ const now = new Date();
 window.virgulon.seed(seed !== null && /^\d+$/.test(seed) ? Number(seed)
   : ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 1000 + now.getMilliseconds());
 render(window.virgulon.state());
+// Until now the form was out of the layout, so that measuring the page lays
+// out nothing; it is laid out once, as it first shows.
+fit();
 fm.classList.remove('loading');
 readyResolve();
 // The slots' bold comma: its file is on its way (preloaded); the face is
 // ready before the first question's board rather than after it.
 document.fonts.load(`bold 37px "Comic Neue"`, ',').catch(() => {});
 
-// The offline cache fills when the page is idle, not while the pupil's
-// first click is being answered. Offline use is a bonus where it is refused.
-const whenIdle = (task) => ('requestIdleCallback' in window ? requestIdleCallback(task, { timeout: 2000 }) : setTimeout(task, 500));
-if ('serviceWorker' in navigator) whenIdle(() => navigator.serviceWorker.register('sw.js').catch(() => {}));
+// The offline cache fills a little after the page has loaded, when it is
+// idle: the service worker fetches every file again, which is not for the
+// pupil's first moments. Offline use is a bonus where it is refused.
+const whenIdle = (task) => ('requestIdleCallback' in window ? requestIdleCallback(task, { timeout: 2000 }) : setTimeout(task, 0));
+const registerWorker = () => setTimeout(() => whenIdle(() => navigator.serviceWorker.register('sw.js').catch(() => {})), 2000);
+if ('serviceWorker' in navigator) {
+  if (document.readyState === 'complete') registerWorker();
+  else addEventListener('load', registerWorker, { once: true });
+}

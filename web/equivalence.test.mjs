@@ -3,16 +3,16 @@
 // logic (the same web/Page.cpp, driven by page_driver) gives the same reply,
 // messages and state, after every event.
 //
-//   VIRGULON_SITE=build-web/site VIRGULON_PAGE_DRIVER=build/web/page_driver \
+//   VIRGULON_PAGE_MODULE=build-web/page/virgulon.js VIRGULON_PAGE_DRIVER=build/web/page_driver \
 //     node --test web/equivalence.test.mjs
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 
 const root = new URL('..', import.meta.url).pathname;
-const site = resolve(root, process.env.VIRGULON_SITE ?? 'build-web/site');
+// The module that make-site writes into the page, as it is.
+const pageModule = resolve(root, process.env.VIRGULON_PAGE_MODULE ?? 'build-web/page/virgulon.js');
 const driver = resolve(root, process.env.VIRGULON_PAGE_DRIVER ?? 'build/web/page_driver');
 const EVENTS = 12000;
 
@@ -74,8 +74,8 @@ function playOnModule(module, seed) {
 }
 
 test('the WebAssembly module and the native logic give the same reply after every event of a seeded session', async () => {
-  const { default: Module } = await import(resolve(site, 'virgulon.js'));
-  const module = await Module({ wasmBinary: readFileSync(resolve(site, 'virgulon.wasm')) });
+  const { default: Module } = await import(pageModule);
+  const module = await Module();
   const { lines, replies, seen } = playOnModule(module, 20261215);
 
   // The session is worth comparing: every kind, every message.

@@ -4,8 +4,13 @@
 const CACHE = 'virgulon-@VERSION@';
 const FILES = @FILES@;
 
+// The page is fetched once, as "./", and kept under its own name too.
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
+  event.waitUntil(caches.open(CACHE)
+    .then((cache) => cache.addAll(FILES)
+      .then(() => cache.match('./'))
+      .then((page) => cache.put('index.html', page)))
+    .then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => {

@@ -32,8 +32,8 @@ function blankSite() {
     const folder = mkdtempSync(join(tmpdir(), 'virgulon-blank-'));
     mkdirSync(join(folder, 'fonts'));
     for (const font of readdirSync(join(site, 'fonts'))) copyFileSync(join(site, 'fonts', font), join(folder, 'fonts', font));
-    const faces = readFileSync(join(site, 'style.css'), 'utf8').match(/@font-face\s*{[^}]*}/g) ?? [];
-    if (faces.length === 0) throw new Error(`no @font-face in ${site}/style.css`);
+    const faces = readFileSync(join(site, 'index.html'), 'utf8').match(/@font-face\s*{[^}]*}/g) ?? [];
+    if (faces.length === 0) throw new Error(`no @font-face in ${site}/index.html`);
     writeFileSync(join(folder, 'index.html'), `<!doctype html>
 <html lang="fr"><head><meta charset="utf-8"><title>Virgulon</title>
 <style>${faces.join('\n')}
