@@ -39,7 +39,33 @@ test('after one visit, with the network off, a reload opens the page and plays a
     await dialog.waitFor({ state: 'hidden' });
     await assertShowsState(page, 'after "Bravo !" offline');
     assert.ok(await page.getByRole('button', { name: 'Nouvelle question' }).isVisible());
+
+    // The page under its own name opens offline too.
+    await page.goto(env.server.url + 'index.html');
+    await page.evaluate(() => window.virgulon.ready);
+    assert.equal(env.server.requests.length, served, 'index.html reached the server');
+    await assertShowsState(page, 'index.html offline');
     assert.deepEqual(errors, []);
+    await context.close();
+});
+
+test('a first visit asks for the page and its fonts, and only after the load for the offline cache', async () => {
+    const context = await env.browser.newContext({ viewport: { width: 1024, height: 768 } });
+    const page = await context.newPage();
+    const asked = [];
+    page.on('request', request => asked.push(new URL(request.url()).pathname));
+    await page.goto(env.server.url, { waitUntil: 'commit' });
+    await page.waitForFunction(() => window.virgulon?.ready);
+    await page.evaluate(() => window.virgulon.ready);
+    // The tab's icon, which the browser asks for itself once the page has loaded, aside.
+    const icon = await page.evaluate(() => new URL(document.querySelector('link[rel=icon]').href).pathname);
+    assert.deepEqual([...new Set(asked)].filter(path => path !== icon).sort(),
+        ['/', '/fonts/comic-bold.woff2', '/fonts/comic.woff2'], 'asked for before the page was ready');
+    // The service worker (which fetches every file again) comes after the load.
+    await page.waitForLoadState('load');
+    assert.equal(await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()) === undefined), true,
+        'a service worker registered before the page had loaded');
+    await page.evaluate(() => navigator.serviceWorker.ready);
     await context.close();
 });
 
