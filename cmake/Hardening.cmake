@@ -32,8 +32,12 @@ if(VIRGULON_HARDEN)
     endif()
     set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 
-    add_compile_options(-fstack-protector-strong -fstack-clash-protection -fcf-protection
+    add_compile_options(-fstack-protector-strong -fstack-clash-protection
                         -Wformat -Werror=format-security)
+    # CET is Intel's and AMD's: the compilers refuse -fcf-protection elsewhere.
+    if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86)$")
+        add_compile_options(-fcf-protection)
+    endif()
 
     if(CMAKE_CXX_FLAGS MATCHES "-fsanitize")
         message(STATUS "Virgulon: sanitizers asked for, _FORTIFY_SOURCE left out")

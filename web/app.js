@@ -95,11 +95,11 @@ const meets = (a, b) => a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y 
 function placeMessage() {
   if (!dialog.open) return;
   const form = fm.getBoundingClientRect();
-  const scale = form.width / fm.offsetWidth;
+  const scale = form.width / design.width;
   const size = { width: dialog.offsetWidth / scale, height: dialog.offsetHeight / scale };
   const inForm = (x, y) => ({
-    x: Math.max(0, Math.min(x, fm.offsetWidth - size.width)),
-    y: Math.max(0, Math.min(y, fm.offsetHeight - size.height)),
+    x: Math.max(0, Math.min(x, design.width - size.width)),
+    y: Math.max(0, Math.min(y, design.height - size.height)),
     ...size,
   });
   const board = [...cells, ...slots, byId('Label11')].map(designBox).reduce((a, b) => {
@@ -221,7 +221,4 @@ document.fonts.load(`bold 37px "Comic Neue"`, ',').catch(() => {});
 // pupil's first moments. Offline use is a bonus where it is refused.
 const whenIdle = (task) => ('requestIdleCallback' in window ? requestIdleCallback(task, { timeout: 2000 }) : setTimeout(task, 0));
 const registerWorker = () => setTimeout(() => whenIdle(() => navigator.serviceWorker.register('sw.js').catch(() => {})), 2000);
-if ('serviceWorker' in navigator) {
-  if (document.readyState === 'complete') registerWorker();
-  else addEventListener('load', registerWorker, { once: true });
-}
+if ('serviceWorker' in navigator) addEventListener('load', registerWorker, { once: true });

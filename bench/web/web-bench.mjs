@@ -94,8 +94,6 @@ async function timedVisit(browser, url, board) {
 async function firstVisitBytes(browser, server) {
     const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
     const page = await context.newPage();
-    server.sent.clear();
-    server.requests.length = 0;
     await page.goto(server.url);
     await page.evaluate(() => window.virgulon.ready);
     await page.evaluate(() => navigator.serviceWorker.ready);  // every file in the offline cache
@@ -110,7 +108,7 @@ const median = values => {
     const middle = sorted.length >> 1;
     return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 };
-const range = values => `${Math.min(...values).toFixed(1)}–${Math.max(...values).toFixed(1)}`;
+const range = (values, digits = 1) => `${Math.min(...values).toFixed(digits)}–${Math.max(...values).toFixed(digits)}`;
 
 const server = await startServer();
 const blankFolder = blankSite();
@@ -122,8 +120,7 @@ try {
     const requests = await firstVisitBytes(browser, server);
     const files = new Map();
     for (const { path, status, bytes } of requests) {
-        const entry = files.get(path) ?? { requests: 0, bytes: 0, statuses: [] };
-        entry.requests += 1;
+        const entry = files.get(path) ?? { bytes: 0, statuses: [] };
         entry.bytes += bytes;
         entry.statuses.push(status);
         files.set(path, entry);
@@ -134,8 +131,8 @@ try {
     console.log('| file | on disk (bytes) | sent (bytes) | requests |');
     console.log('| --- | ---: | ---: | --- |');
     let total = 0;
-    for (const [path, { requests: count, bytes, statuses }] of [...files].sort((a, b) => b[1].bytes - a[1].bytes)) {
-        const onDisk = statSync(join(site, path === '/' ? 'index.html' : path.replace(/^\//, ''))).size;
+    for (const [path, { bytes, statuses }] of [...files].sort((a, b) => b[1].bytes - a[1].bytes)) {
+        const onDisk = statSync(join(site, path.slice(1))).size;
         console.log(`| ${path} | ${onDisk} | ${bytes} | ${statuses.join(', ')} |`);
         total += bytes;
     }
@@ -165,7 +162,7 @@ try {
     console.log(`| Virgulon, "Nouvelle question" clicked when ready | ${median(virgulon).toFixed(1)} (${range(virgulon)}) |`);
     console.log(`| blank page with the same fonts | ${median(floor).toFixed(1)} (${range(floor)}) |`);
     const ratio = median(ratios);
-    console.log(`| Virgulon / blank, per round | ${ratio.toFixed(2)} (${Math.min(...ratios).toFixed(2)}–${Math.max(...ratios).toFixed(2)}) |`);
+    console.log(`| Virgulon / blank, per round | ${ratio.toFixed(2)} (${range(ratios, 2)}) |`);
     console.log(`Budget ${budgetRatio}: ${ratio <= budgetRatio ? 'within' : 'OVER'}.`);
     console.log('');
     console.log(`Machine: ${cpus().length} cores, ${cpus()[0]?.model.trim()}; ${browser.version()}, headless; ` +

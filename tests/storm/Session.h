@@ -69,7 +69,6 @@ public:
     std::string Play(Event event, std::uint8_t questionByte = 0);
 
     const Tally &Counts() const { return tally; }
-    int WrongChecks() const { return wrongChecks; }  // in the question in progress
     const board::BoardState &SetUp() const { return setUp; }  // the board as the question set it up
 
 private:

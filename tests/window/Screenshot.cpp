@@ -48,8 +48,8 @@ const Scene Scenes[] = {
 
 // One click of the pupil: "slot:k" (click), "dslot:k" (double-click), "cell:i",
 // "name:n" (the n-th place name), "left" and "right" ("Ajouter des zéros"),
-// "help" ("Aide technique").
-void Act(QWidget &fm, const QString &action)
+// "help" ("Aide technique"). False for an action it does not know.
+bool Act(QWidget &fm, const QString &action)
 {
     const QString what = action.section(':', 0, 0);
     const int index = action.section(':', 1, 1).toInt();
@@ -67,6 +67,9 @@ void Act(QWidget &fm, const QString &action)
         Click(fm.findChild<QPushButton *>("Button7"));
     else if (what == "help")
         Click(fm.findChild<QPushButton *>("Button4"));
+    else
+        return false;
+    return true;
 }
 
 }  // namespace
@@ -90,8 +93,12 @@ int main(int argc, char *argv[])
     Click(fm.findChild<QRadioButton *>(scene->allKinds ? "RadioButton2" : "RadioButton1"));
     board::ScriptRandom(scene->draws);
     Click(fm.findChild<QPushButton *>("Button1"));
-    for (const QString &action : QString::fromLatin1(scene->actions).split(' ', Qt::SkipEmptyParts))
-        Act(fm, action);
+    for (const QString &action : QString::fromLatin1(scene->actions).split(' ', Qt::SkipEmptyParts)) {
+        if (!Act(fm, action)) {
+            std::fprintf(stderr, "%s: no such action \"%s\"\n", scene->name, qPrintable(action));
+            return 1;
+        }
+    }
 
     // The draws are written by hand: a question that drew otherwise, or a
     // board that reads otherwise, would make a picture the guide does not describe.
