@@ -1,6 +1,9 @@
 // The page's one script: like the window, it forwards every click to the
 // logic (the WebAssembly module) and then writes every element from the
-// logic's state. It holds no state of its own.
+// logic's state. It holds no state of its own. In the page, make-site puts
+// the module's code before it and its WebAssembly, in base64, in wasmBase64;
+// the whole runs as the parser reaches the end of the page, so that the
+// logic and the form are ready together, before the browser first draws.
 import Module from './virgulon.js';
 
 const byId = (id) => document.getElementById(id);
@@ -47,7 +50,7 @@ function setLabel(element, name) {
 function render(state) {
   state.cells.forEach((cell, i) => {
     const element = cells[i];
-    element.value = cell.text;
+    element.textContent = cell.text;
     element.hidden = !cell.visible;
     element.classList.toggle('red', cell.red);
     // A screen reader says the digit; the text alone (" 7") reads badly.
@@ -200,7 +203,8 @@ slots.forEach((slot, k) => {
   });
 });
 
-logic = await Module();
+const wasmBinary = Uint8Array.fromBase64?.(wasmBase64) ?? Uint8Array.from(atob(wasmBase64), (c) => c.charCodeAt(0));
+logic = await Module({ wasmBinary });
 const seed = new URLSearchParams(location.search).get('seed');
 const now = new Date();
 // Seeded from the time of day as the window is, unless a seed is asked for.

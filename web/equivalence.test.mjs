@@ -8,6 +8,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 
 const root = new URL('..', import.meta.url).pathname;
@@ -75,7 +76,7 @@ function playOnModule(module, seed) {
 
 test('the WebAssembly module and the native logic give the same reply after every event of a seeded session', async () => {
   const { default: Module } = await import(pageModule);
-  const module = await Module();
+  const module = await Module({ wasmBinary: readFileSync(pageModule.replace(/\.js$/, '.wasm')) });
   const { lines, replies, seen } = playOnModule(module, 20261215);
 
   // The session is worth comparing: every kind, every message.

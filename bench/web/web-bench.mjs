@@ -4,7 +4,8 @@
 //  2. the time from navigation to the first question's board on screen after
 //     a click on "Nouvelle question", against a blank page that loads the same
 //     fonts, the two in turn (A B A B) in one browser, each round in a fresh
-//     context (nothing cached); the median of the per-round ratios.
+//     context (nothing cached) once the browser is idle; the median of the
+//     per-round ratios.
 //
 //   node bench/web/web-bench.mjs [--rounds N] [--warmup N]
 import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
@@ -77,10 +78,46 @@ function timeBoard() {
     });
 }
 
+// CPU time (ms) that the browser's processes have used so far (Linux /proc;
+// their times are in clock ticks, USER_HZ, 100 a second).
+const ticksPerSecond = 100;
+function browserCpu() {
+    let ms = 0;
+    for (const pid of readdirSync('/proc')) {
+        if (!/^\d+$/.test(pid)) continue;
+        try {
+            if (!readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('chromium')) continue;
+            const fields = readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
+            ms += (Number(fields[11]) + Number(fields[12])) * 1000 / ticksPerSecond;
+        } catch {
+            // the process has just ended
+        }
+    }
+    return ms;
+}
+
+// A fresh context opens a new browser window, and for about a second after
+// it Chromium starts that window's own interface (its address bar's pop-up, a
+// page of its own in a renderer of its own) on every core. The visit waits
+// for the browser to be idle (under a fifth of a core for two tenths of a
+// second; five seconds at most), so that it times the page and not that.
+async function settle() {
+    const deadline = Date.now() + 5000;
+    let quiet = 0;
+    let before = browserCpu();
+    while (quiet < 2 && Date.now() < deadline) {
+        await new Promise(resolve => setTimeout(resolve, 100));
+        const now = browserCpu();
+        quiet = now - before < 20 ? quiet + 1 : 0;
+        before = now;
+    }
+}
+
 async function timedVisit(browser, url, board) {
     const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
     await context.addInitScript(timeBoard);
     const page = await context.newPage();
+    await settle();
     await page.goto(url, { waitUntil: 'commit' });
     const time = await page.evaluate(() => window.benchDone);
     if (board) {

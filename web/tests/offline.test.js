@@ -57,12 +57,13 @@ test('a first visit asks for the page and its fonts, and only after the load for
     await page.goto(env.server.url, { waitUntil: 'commit' });
     await page.waitForFunction(() => window.virgulon?.ready);
     await page.evaluate(() => window.virgulon.ready);
-    // The tab's icon, which the browser asks for itself once the page has loaded, aside.
-    const icon = await page.evaluate(() => new URL(document.querySelector('link[rel=icon]').href).pathname);
-    assert.deepEqual([...new Set(asked)].filter(path => path !== icon).sort(),
-        ['/', '/fonts/comic-bold.woff2', '/fonts/comic.woff2'], 'asked for before the page was ready');
-    // The service worker (which fetches every file again) comes after the load.
+    await page.getByRole('button', { name: 'Nouvelle question' }).click();
+    // The service worker (which fetches every file again) comes after the
+    // load; the tab's icon is in the page.
     await page.waitForLoadState('load');
+    assert.deepEqual([...new Set(asked)].sort(), ['/', '/fonts/comic-bold.woff2', '/fonts/comic.woff2'],
+        'asked for before the page had loaded');
+    assert.match(await page.evaluate(() => document.querySelector('link[rel=icon]').href), /^data:image\/png;base64,/);
     assert.equal(await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()) === undefined), true,
         'a service worker registered before the page had loaded');
     await page.evaluate(() => navigator.serviceWorker.ready);
