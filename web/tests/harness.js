@@ -84,7 +84,7 @@ export function pageMismatches(expected) {
     const out = [];
     const byId = id => document.getElementById(id);
     const shown = element => !!element && element.checkVisibility({ visibilityProperty: true });
-    const text = element => (element.tagName === 'INPUT' ? element.value : element.textContent);
+    const text = element => element.textContent;
     const same = (what, actual, wanted) => {
         if (actual !== wanted) out.push(`${what}: page ${JSON.stringify(actual)}, logic ${JSON.stringify(wanted)}`);
     };
@@ -145,7 +145,7 @@ export async function assertShowsState(page, when = '') {
 export function readPage() {
     const byId = id => document.getElementById(id);
     const shown = element => element.checkVisibility({ visibilityProperty: true });
-    const text = element => (element.tagName === 'INPUT' ? element.value : element.textContent).trim();
+    const text = element => element.textContent.trim();
     let board = '';
     const cells = [];
     for (let i = 1; i <= 10; ++i) {
