@@ -100,7 +100,8 @@ test('cells and slots carry the names a screen reader says, as in the window', a
 // The stops that Tab goes through, once round, by the control each stop is.
 // The window's order is Button1, Button2, RadioButton1, RadioButton2,
 // Button3, RadioGroup1, Button4 … Button7; a radio pair or group is one stop
-// in a browser, on its checked button.
+// in a browser, on its checked button. The link to the teachers' guide,
+// outside the form, comes last.
 async function tabStops(page) {
     await page.evaluate(() => document.activeElement?.blur());
     const stops = [];
@@ -121,18 +122,18 @@ async function tabStops(page) {
 
 test('Tab goes round the controls in the window\'s order, past the cells and what is hidden', async () => {
     const { page, context } = await openPage(env.browser, env.server.url);
-    assert.deepEqual(await tabStops(page), ['Button1', 'ModeGroup', 'Button3', 'Button4']);
+    assert.deepEqual(await tabStops(page), ['Button1', 'ModeGroup', 'Button3', 'Button4', 'guide']);
 
     const placeNames = await findSeed(page, 1, reading => kindOf(reading) === 2);
     await page.evaluate(seed => window.virgulon.seed(seed), placeNames);
     await page.getByRole('button', { name: 'Nouvelle question' }).click();
-    assert.deepEqual(await tabStops(page), ['Button2', 'ModeGroup', 'Button3', 'RadioGroup1', 'Button4']);
+    assert.deepEqual(await tabStops(page), ['Button2', 'ModeGroup', 'Button3', 'RadioGroup1', 'Button4', 'guide']);
     await endQuestion(page);
 
     const operation = await findSeed(page, 2, reading => kindOf(reading) >= 5);
     await page.evaluate(seed => window.virgulon.seed(seed), operation);
     await page.getByRole('radio', { name: 'Questions diverses' }).click();
     await page.getByRole('button', { name: 'Nouvelle question' }).click();
-    assert.deepEqual(await tabStops(page), ['Button2', 'ModeGroup', 'Button3', 'Button4', 'Button5', 'Button6', 'Button7']);
+    assert.deepEqual(await tabStops(page), ['Button2', 'ModeGroup', 'Button3', 'Button4', 'Button5', 'Button6', 'Button7', 'guide']);
     await context.close();
 });

@@ -1,0 +1,64 @@
+// The link to the teachers' guide: outside the form, clear of every control
+// on any screen, and leading to the guide the site carries beside the page,
+// pictures included, which the offline cache leaves out.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import { openPage, setUp } from './harness.js';
+
+let env;
+before(async () => {
+    env = await setUp();
+});
+after(() => env?.close());
+
+// Runs in the page: the controls of the form (shown ones) that the link's box meets.
+function controlsUnderLink() {
+    const link = document.getElementById('guide').getBoundingClientRect();
+    const meets = r => r.width > 0 && r.height > 0 && r.left < link.right && link.left < r.right &&
+        r.top < link.bottom && link.top < r.bottom;
+    return [...document.querySelectorAll('#fm > *')].filter(e => meets(e.getBoundingClientRect())).map(e => e.id);
+}
+
+const screens = [
+    { name: '1366 x 768', viewport: { width: 1366, height: 768 } },
+    { name: '1024 x 768', viewport: { width: 1024, height: 768 } },
+    { name: '800 x 600', viewport: { width: 800, height: 600 } },
+    { name: 'a phone held sideways, 740 x 360', viewport: { width: 740, height: 360 }, hasTouch: true, isMobile: true },
+    { name: 'a phone held upright, 360 x 740', viewport: { width: 360, height: 740 }, hasTouch: true, isMobile: true },
+];
+
+test('the guide\'s link is outside the form, in view and clear of every control', async () => {
+    for (const { name, ...contextOptions } of screens) {
+        const { page, context, errors } = await openPage(env.browser, env.server.url, { contextOptions });
+        const link = page.getByRole('link', { name: 'Guide de l\'enseignant' });
+        const box = await link.boundingBox();
+        assert.ok(box && box.width > 0, `${name}: the link is shown`);
+        const { width, height } = contextOptions.viewport;
+        assert.ok(box.x >= 0 && box.y >= 0 && box.x + box.width <= width && box.y + box.height <= height,
+            `${name}: the link is on screen: ${JSON.stringify(box)}`);
+        assert.equal(await page.evaluate(() => document.getElementById('guide').closest('#fm')), null,
+            `${name}: the link is outside the form`);
+        assert.deepEqual(await page.evaluate(controlsUnderLink), [], `${name}: controls under the link`);
+        assert.deepEqual(errors, []);
+        await context.close();
+    }
+});
+
+test('the link leads to the guide beside the page, its pictures there, none of it in the offline cache', async () => {
+    const { page, context, errors } = await openPage(env.browser, env.server.url);
+    const href = await page.evaluate(() => document.getElementById('guide').href);
+    assert.equal(href, new URL('guide-enseignant.html', env.server.url).href);
+    const worker = await page.evaluate(async () => (await fetch('sw.js')).text());
+    assert.doesNotMatch(worker, /guide/, 'the service worker caches the guide');
+
+    await page.goto(href);
+    assert.equal(await page.getByRole('heading', { level: 1 }).textContent(), 'Virgulon\u00a0: guide de l\'enseignant');
+    await page.waitForFunction(() => [...document.images].every(image => image.complete));
+    const pictures = await page.evaluate(() => [...document.images].map(image => [image.getAttribute('src'), image.naturalWidth]));
+    assert.ok(pictures.length >= 8, `pictures: ${JSON.stringify(pictures)}`);
+    for (const [src, width] of pictures) assert.ok(width > 0, `${src} did not load`);
+    assert.ok(await page.evaluate(() => getComputedStyle(document.body).maxWidth !== 'none'), 'its style sheet applies');
+    assert.deepEqual(errors, []);
+    await context.close();
+});
