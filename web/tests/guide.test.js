@@ -53,7 +53,8 @@ test('the link leads to the guide beside the page, its pictures there, none of i
     assert.doesNotMatch(worker, /guide/, 'the service worker caches the guide');
 
     await page.goto(href);
-    assert.equal(await page.getByRole('heading', { level: 1 }).textContent(), 'Virgulon\u00a0: guide de l\'enseignant');
+    const title = await page.getByRole('heading', { level: 1 }).textContent();
+    assert.equal(title.replace(/[ \n]+/g, ' '), 'Virgulon\u00a0: guide de l\'enseignant');
     await page.waitForFunction(() => [...document.images].every(image => image.complete));
     const pictures = await page.evaluate(() => [...document.images].map(image => [image.getAttribute('src'), image.naturalWidth]));
     assert.ok(pictures.length >= 8, `pictures: ${JSON.stringify(pictures)}`);
