@@ -112,8 +112,11 @@ private slots:
         QTRY_VERIFY(other.isActiveWindow());
         QVERIFY(window->isMinimized());
 
-        Tfm later;
-        QVERIFY(!TheOneWindow(&later));
+        // The program started again, while this window's events go on.
+        QProcess *later = Start();
+        QTRY_COMPARE_WITH_TIMEOUT(later->state(), QProcess::NotRunning, 20000);
+        QCOMPARE(later->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(later->exitCode(), 0);
         QTRY_VERIFY(!window->isMinimized());
         QTRY_VERIFY(window->isActiveWindow());
         QVERIFY(window->isVisible());
