@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -153,7 +154,7 @@ int Lock(const std::string &path)
             return lock;
         if (errno != EWOULDBLOCK && errno != EINTR)
             break;
-        poll(nullptr, 0, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     close(lock);
     return -1;
