@@ -114,12 +114,14 @@ int Call(const std::string &name)
     return -1;
 }
 
-// True when the window called answers within 10 s (it comes to the front as
-// it does); a window that does not is taken as hung, and this start makes a
-// window of its own. Closes the call.
+// True when the window called answers within 30 s (it comes to the front as
+// it does). It answers once its event loop runs: a slow machine, started
+// several times at once by a double-click too many, may take seconds to get
+// there. A window that does not answer in 30 s is taken as hung, and this
+// start makes a window of its own. Closes the call.
 bool Answered(int call)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     std::string got;
     while (got.size() <= sizeof answer) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -

@@ -294,8 +294,8 @@ private slots:
             QSKIP("Xvfb does not start here: no display to count the windows on");
         for (int start = 0; start < 8; ++start)
             Start(OnDisplay(runtimeFolder));
-        QTRY_COMPARE_WITH_TIMEOUT(Ended(), 7, 90000);
-        QTRY_COMPARE_WITH_TIMEOUT(display->Windows(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(Ended(), 7, 180000);
+        QTRY_COMPARE_WITH_TIMEOUT(display->Windows(), 1, 60000);
         for (QProcess *program : std::as_const(started))
             if (program->state() == QProcess::NotRunning) {
                 QCOMPARE(program->exitStatus(), QProcess::NormalExit);
@@ -303,7 +303,7 @@ private slots:
             }
         // and each later start still ends
         QProcess *later = Start(OnDisplay(runtimeFolder));
-        QVERIFY(later->waitForFinished(20000));
+        QVERIFY(later->waitForFinished(60000));
         QCOMPARE(later->exitCode(), 0);
         QCOMPARE(display->Windows(), 1);
     }
@@ -359,17 +359,17 @@ private slots:
         const Found before = Lstat(path);
 
         QProcess *first = Start(OnDisplay(runtimeFolder));
-        QTRY_COMPARE_WITH_TIMEOUT(display->Windows(), 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(display->Windows(), 1, 60000);
         QCOMPARE(first->state(), QProcess::Running);
         QProcess *second = Start(OnDisplay(runtimeFolder));
         if (takenOver) {
             QVERIFY(S_ISSOCK(Lstat(path).mode));
-            QVERIFY(second->waitForFinished(20000));
+            QVERIFY(second->waitForFinished(60000));
             QCOMPARE(second->exitCode(), 0);
             QCOMPARE(display->Windows(), 1);
         } else {
             QCOMPARE(Lstat(path), before);
-            QTRY_COMPARE_WITH_TIMEOUT(display->Windows(), 2, 30000);
+            QTRY_COMPARE_WITH_TIMEOUT(display->Windows(), 2, 60000);
         }
         QCOMPARE(first->state(), QProcess::Running);
         // Nothing but what Qt itself says of a session without a runtime folder.
