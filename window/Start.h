@@ -12,9 +12,10 @@ class QWidget;
 void WatchForNoDisplay();
 void DisplayFound();
 
-// One window per user. Returns true when this start's window is the user's
-// one: from then on, each later start brings it to the front (a name left
-// behind by a program that ended without giving it back is taken over).
-// Returns false when another start's window runs: it has been asked to come
-// to the front, and this start is to end.
+// One window per user. Returns true when this start is to show its window:
+// it is the user's one, and from then on each later start brings it to the
+// front (a name left behind by a program that ended without giving it back
+// is taken over); or nothing safe to listen under was found, and it goes
+// without. Returns false only when the user's own running window answered:
+// it has come to the front, and this start is to end.
 bool TheOneWindow(QWidget *window);
