@@ -2,12 +2,13 @@
 // of each kind, with the help open, and with the message box open. The cells
 // and slots tell a screen reader what they show, as in the window.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { after, before, test } from 'node:test';
 
 import { endQuestion, findSeed, openPage, read, setUp, solve } from './harness.js';
 
-const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
+const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
 let env;
 before(async () => {
@@ -17,7 +18,9 @@ after(() => env?.close());
 
 // Every violation axe-core finds, one line each with the elements concerned.
 async function violations(page) {
-    if (!(await page.evaluate(() => 'axe' in window))) await page.addScriptTag({ path: axePath });
+    // Not a <script> added to the page, which the page's policy refuses: the
+    // test's own evaluation.
+    if (!(await page.evaluate(() => 'axe' in window))) await page.evaluate(axeSource);
     const results = await page.evaluate(() => window.axe.run(document));
     return results.violations.map(v => `${v.id} (${v.impact}): ${v.help} — ${v.nodes.map(n => n.target.join(' ')).join(', ')}`);
 }
