@@ -98,11 +98,10 @@ async function shown() {
     };
 }
 
-// Loads (or reloads) the page and checks it is whole: one release, every
+// Loads the page and checks it is whole: one release, every
 // file it took of that release, the form shown. Returns what it showed.
-async function load(page, url, { reload = false } = {}) {
-    if (reload) await page.reload();
-    else await page.goto(url);
+async function load(page, url) {
+    await page.goto(url);
     await page.waitForFunction(() => window.virgulon?.ready, null, { timeout: 30_000 });
     const seen = await page.evaluate(shown);
     const release = [A, B].find(release => release.id === seen.release);
@@ -149,15 +148,15 @@ describe('a new release reaches a returning pupil whole, whatever the caching he
                 await waitForWorker(page, A);
 
                 server.mount('/', B.folder);
-                const second = await load(page, server.url, { reload: true });
+                const second = await load(page, server.url);
                 assert.ok(second.controlled, 'the second load is the worker\'s');
                 await waitForWorker(page, B);
-                const third = await load(page, server.url, { reload: true });
+                const third = await load(page, server.url);
                 assert.equal(third.release, B, 'the second load after the new release is on the server');
                 assert.ok(third.controlled);
 
                 server.setOffline(true);
-                const offline = await load(page, server.url, { reload: true });
+                const offline = await load(page, server.url);
                 assert.equal(offline.release, B, 'offline');
                 server.setOffline(false);
                 // Under another name and with a seed, the same page.
@@ -228,16 +227,16 @@ describe('a release that cannot be fetched whole leaves the previous one in use,
 
                 server.mount('/', B.folder);
                 const failure = fail(server, '/' + B.files.find(file => /^app\..*\.js$/.test(file)));
-                assert.equal((await load(page, server.url, { reload: true })).release, A);
+                assert.equal((await load(page, server.url)).release, A);
                 await failure.failed;
                 await waitInPage(page, settled);
                 assert.deepEqual(await page.evaluate(cachesOf), [`virgulon / ${A.id}`], 'a broken release left a cache');
                 failure.mend();
-                assert.equal((await load(page, server.url, { reload: true })).release, A, 'the previous release stays in use');
+                assert.equal((await load(page, server.url)).release, A, 'the previous release stays in use');
 
                 // That visit tried again; the next one shows the new release.
                 await waitForWorker(page, B);
-                assert.equal((await load(page, server.url, { reload: true })).release, B);
+                assert.equal((await load(page, server.url)).release, B);
             } finally {
                 await context.close();
                 await server.close();
@@ -258,7 +257,7 @@ describe('a first visit that could not fill the offline cache leaves none, and t
             await waitInPage(page, async () => (await navigator.serviceWorker.getRegistration()) === undefined);
             assert.deepEqual(await page.evaluate(cachesOf), []);
             failure.mend();
-            await load(page, server.url, { reload: true });
+            await load(page, server.url);
             await waitForWorker(page, A);
             assert.deepEqual(await page.evaluate(cachesOf), [`virgulon / ${A.id}`]);
             assert.deepEqual(errors, []);
@@ -321,9 +320,9 @@ describe('copies of the site on one origin', () => {
 
             // The same release in both: b's worker changes b's caches only.
             server.mount('/classe-b/', A.folder);
-            await load(page, b, { reload: true });
+            await load(page, b);
             await waitForWorker(page, A);
-            assert.equal((await load(page, b, { reload: true })).release, A);
+            assert.equal((await load(page, b)).release, A);
             assert.deepEqual(await page.evaluate(cachesOf), [`virgulon /classe-b/ ${B.id}`, `virgulon /classe-b/ ${A.id}`],
                 'b keeps its previous release, whole, for a page still open on it');
 
