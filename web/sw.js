@@ -23,24 +23,31 @@ const named = /^(?:app\.[0-9a-f]{10}\.js|style\.[0-9a-f]{10}\.css|fonts\/comic(?
 // Every file from the server itself, never from the browser's HTTP cache
 // (which would hand over the previous release's files under the new
 // release's name), each a whole 200 of this origin, and the page of this
-// very release; only then stored. On any failure nothing of this release
-// stays and the install fails: the previous release stays in use, and the
-// browser tries again at a later visit.
+// very release; only then stored. A file named after its bytes can only be
+// those bytes: for it the server is asked whether the browser's copy is
+// still its own (an answer without a body, 304, when it is), so that a
+// first visit does not bring the page's files twice. The page is fetched
+// once, under "./", and kept under its own name too. On any failure nothing
+// of this release stays and the install fails: the previous release stays
+// in use, and the browser tries again at a later visit.
 async function storeRelease() {
   await caches.delete(CACHE);  // what an interrupted try left
   try {
-    const answers = await Promise.all(FILES.map(async (file) => {
-      const response = await fetch(new Request(address(file), { cache: 'reload' }));
+    const answers = await Promise.all(FILES.filter((file) => file !== 'index.html').map(async (file) => {
+      const response = await fetch(new Request(address(file), { cache: named.test(file) ? 'no-cache' : 'reload' }));
       if (response.status !== 200 || response.type !== 'basic' || response.redirected)
         throw new Error(`${file}: ${response.status} ${response.type}${response.redirected ? ' redirected' : ''}`);
       // The whole body first: a connection lost halfway fails here, before anything is stored.
       const body = await response.clone().text();
-      if ((file === './' || file.endsWith('.html')) && !body.includes(`name="virgulon-release" content="${RELEASE}"`))
+      if (file === './' && !body.includes(`name="virgulon-release" content="${RELEASE}"`))
         throw new Error('the page on the server is of another release');
       return [file, response];
     }));
     const cache = await caches.open(CACHE);
-    for (const [file, response] of answers) await cache.put(address(file), response);
+    for (const [file, response] of answers) {
+      if (file === './') await cache.put(address('index.html'), response.clone());
+      await cache.put(address(file), response);
+    }
     await cache.put(WHOLE, new Response(RELEASE));
   } catch (error) {
     await caches.delete(CACHE);
