@@ -61,7 +61,9 @@ self.addEventListener('install', (event) => {
 
 // This copy's older caches go, all but the newest whole one: a page that the
 // previous release opened a moment ago may still be asking for its files.
-// Other copies' caches stay.
+// Other copies' caches stay, and so does a cache of a release from before
+// caches were named for their folder ("virgulon-<release>"): whose it is
+// cannot be told.
 self.addEventListener('activate', (event) => {
   event.waitUntil((async () => {
     const older = (await caches.keys()).filter((name) => name.startsWith(PREFIX) && name !== CACHE).reverse();
