@@ -358,10 +358,13 @@ describe('copies of the site on one origin', () => {
                 assert.equal(reached.length, 1, `${path} reached the server`);
                 assert.equal(reached[0].mode, 'navigate', `${path} went through the worker`);
             }
-            // The page's own files, under any query, are the worker's.
-            const asked = server.requests.filter(request => request.path !== '/sw.js').length;
+            // The page's own files, under any query, are the worker's (the
+            // browser may still ask for the other pages' favicon.ico).
+            const own = new Set(A.files.map(file => '/' + file.replace(/^\.\/$/, 'index.html')));
+            const reachedOwn = () => server.requests.filter(request => own.has(request.path)).length;
+            const asked = reachedOwn();
             assert.equal((await load(page, server.url + '?seed=4')).release, A);
-            assert.equal(server.requests.filter(request => request.path !== '/sw.js').length, asked, 'the page reached the server');
+            assert.equal(reachedOwn(), asked, 'the page reached the server');
         } finally {
             await context.close();
             await server.close();
