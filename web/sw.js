@@ -38,7 +38,7 @@ async function storeRelease() {
       if (response.status !== 200 || response.type !== 'basic' || response.redirected)
         throw new Error(`${file}: ${response.status} ${response.type}${response.redirected ? ' redirected' : ''}`);
       // The whole body first: a connection lost halfway fails here, before anything is stored.
-      const body = await response.clone().text();
+      const body = await (file === './' ? response.clone().text() : response.clone().arrayBuffer());
       if (file === './' && !body.includes(`name="virgulon-release" content="${RELEASE}"`))
         throw new Error('the page on the server is of another release');
       return [file, response];
