@@ -1,9 +1,10 @@
 // The page's one script: like the window, it forwards every click to the
 // logic (the WebAssembly module) and then writes every element from the
-// logic's state. It holds no state of its own. In the page, make-site puts
-// the module's code before it and its WebAssembly, in base64, in wasmBase64;
-// the whole runs as the parser reaches the end of the page, so that the
-// logic and the form are ready together, before the browser first draws.
+// logic's state. It holds no state of its own. In the site, make-site puts
+// the module's code before it and its WebAssembly, in base64, in wasmBase64,
+// all in one file; the page runs it as the parser reaches the end of the
+// page, so that the logic and the form are ready together, before the
+// browser first draws.
 import Module from './virgulon.js';
 
 const byId = (id) => document.getElementById(id);
@@ -16,9 +17,11 @@ const places = Array.from({ length: 7 }, (_, item) => byId(`RadioGroup1Item${ite
 // The whole design box fits the screen, aspect kept. The page's own area is
 // measured, not innerWidth: on a phone, innerWidth follows the zoom, and a
 // form once wider than the screen would keep the page zoomed out, cut off.
-// The form's size is its design size, read from its style: reading its
-// laid-out size would lay the whole form out before it is shown.
-const design = { width: parseFloat(fm.style.width), height: parseFloat(fm.style.height) };
+// The form's size is its design size, read from the stylesheet (computed
+// style, which lays nothing out): reading its laid-out size would lay the
+// whole form out before it is shown.
+const designed = (element, property) => parseFloat(getComputedStyle(element)[property]) || 0;
+const design = { width: designed(fm, 'width'), height: designed(fm, 'height') };
 function fit() {
   const { clientWidth, clientHeight } = document.documentElement;
   const scale = Math.min(clientWidth / design.width, clientHeight / design.height);
@@ -82,10 +85,10 @@ function render(state) {
 // layout puts it, as large as its text makes it.
 function designBox(element) {
   return {
-    x: parseFloat(element.style.left),
-    y: parseFloat(element.style.top),
-    width: Math.max(parseFloat(element.style.width), element.offsetWidth),
-    height: Math.max(parseFloat(element.style.height), element.offsetHeight),
+    x: designed(element, 'left'),
+    y: designed(element, 'top'),
+    width: Math.max(designed(element, 'width'), element.offsetWidth),
+    height: Math.max(designed(element, 'height'), element.offsetHeight),
   };
 }
 const meets = (a, b) => a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
@@ -224,5 +227,8 @@ document.fonts.load(`bold 37px "Comic Neue"`, ',').catch(() => {});
 // idle: the service worker fetches every file again, which is not for the
 // pupil's first moments. Offline use is a bonus where it is refused.
 const whenIdle = (task) => ('requestIdleCallback' in window ? requestIdleCallback(task, { timeout: 2000 }) : setTimeout(task, 0));
-const registerWorker = () => setTimeout(() => whenIdle(() => navigator.serviceWorker.register('sw.js').catch(() => {})), 2000);
+// The browser asks the server for sw.js itself, never its HTTP cache, at
+// each check for a new release ('none'), whatever the server's caching headers.
+const registerWorker = () => setTimeout(() => whenIdle(() =>
+  navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).catch(() => {})), 2000);
 if ('serviceWorker' in navigator) addEventListener('load', registerWorker, { once: true });

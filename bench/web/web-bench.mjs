@@ -28,18 +28,26 @@ for (let i = 2; i < process.argv.length; i += 2) {
 }
 
 // The blank page: nothing but the page's own @font-face rules and a line in
-// each face, in a folder of its own with the same font files.
+// each face, in a folder of its own with the same font files; under the same
+// policy as the page (served with it, and set in the page), so its style is
+// a file of its own as the page's is.
 function blankSite() {
     const folder = mkdtempSync(join(tmpdir(), 'virgulon-blank-'));
     mkdirSync(join(folder, 'fonts'));
     for (const font of readdirSync(join(site, 'fonts'))) copyFileSync(join(site, 'fonts', font), join(folder, 'fonts', font));
-    const faces = readFileSync(join(site, 'index.html'), 'utf8').match(/@font-face\s*{[^}]*}/g) ?? [];
-    if (faces.length === 0) throw new Error(`no @font-face in ${site}/index.html`);
+    const page = readFileSync(join(site, 'index.html'), 'utf8');
+    const style = page.match(/<link rel="stylesheet" href="([^"]+)">/)?.[1];
+    const faces = (style && readFileSync(join(site, style), 'utf8').match(/@font-face\s*{[^}]*}/g)) ?? [];
+    if (faces.length === 0) throw new Error(`no @font-face in the stylesheet of ${site}/index.html`);
+    const policy = page.match(/<meta http-equiv="Content-Security-Policy"[^>]*>/)?.[0] ?? '';
+    writeFileSync(join(folder, 'blank.css'), `${faces.join('\n')}
+body { font: 16px "Comic Neue"; }
+.bold { font-weight: bold; }
+`);
     writeFileSync(join(folder, 'index.html'), `<!doctype html>
-<html lang="fr"><head><meta charset="utf-8"><title>Virgulon</title>
-<style>${faces.join('\n')}
-body { font: 16px "Comic Neue"; }</style></head>
-<body><p>Nouvelle question</p><p style="font-weight: bold">,</p></body></html>
+<html lang="fr"><head><meta charset="utf-8">${policy}<title>Virgulon</title>
+<link rel="stylesheet" href="blank.css"></head>
+<body><p>Nouvelle question</p><p class="bold">,</p></body></html>
 `);
     return folder;
 }

@@ -2,12 +2,14 @@
 // of each kind, with the help open, and with the message box open. The cells
 // and slots tell a screen reader what they show, as in the window.
 import assert from 'node:assert/strict';
+import { mkdirSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { createRequire } from 'node:module';
 import { after, before, test } from 'node:test';
 
-import { endQuestion, findSeed, openPage, read, setUp, solve } from './harness.js';
+import { endQuestion, findSeed, openPage, read, root, setUp, solve } from './harness.js';
 
-const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
+const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
 let env;
 before(async () => {
@@ -17,7 +19,9 @@ after(() => env?.close());
 
 // Every violation axe-core finds, one line each with the elements concerned.
 async function violations(page) {
-    if (!(await page.evaluate(() => 'axe' in window))) await page.addScriptTag({ path: axePath });
+    // Not a <script> added to the page, which the page's policy refuses: the
+    // test's own evaluation.
+    if (!(await page.evaluate(() => 'axe' in window))) await page.evaluate(axeSource);
     const results = await page.evaluate(() => window.axe.run(document));
     return results.violations.map(v => `${v.id} (${v.impact}): ${v.help} — ${v.nodes.map(n => n.target.join(' ')).join(', ')}`);
 }
@@ -135,5 +139,33 @@ test('Tab goes round the controls in the window\'s order, past the cells and wha
     await page.getByRole('radio', { name: 'Questions diverses' }).click();
     await page.getByRole('button', { name: 'Nouvelle question' }).click();
     assert.deepEqual(await tabStops(page), ['Button2', 'ModeGroup', 'Button3', 'Button4', 'Button5', 'Button6', 'Button7', 'guide']);
+    await context.close();
+});
+
+// Runs in the page: the colours and border that tell a cell from another.
+function cellLook(id) {
+    const style = getComputedStyle(document.getElementById(id));
+    return { background: style.backgroundColor, color: style.color, border: style.borderTopColor, width: parseFloat(style.borderTopWidth) };
+}
+
+// In forced colours (Windows' high contrast themes) the browser paints every
+// cell in the theme's colours: the red one must still stand out.
+// (Chromium's emulation of forced colours: a Playwright context option.)
+test('in forced colours the red cell stands out from the others', async () => {
+    const { page, context, errors } = await openPage(env.browser, env.server.url, { contextOptions: { forcedColors: 'active' } });
+    assert.equal(await page.evaluate(() => matchMedia('(forced-colors: active)').matches), true);
+    const seed = await findSeed(page, 1, reading => kindOf(reading) === 3);
+    await page.evaluate(seed => window.virgulon.seed(seed), seed);
+    await page.getByRole('button', { name: 'Nouvelle question' }).click();
+    await page.locator('#Edit2').click();
+    const { board, cells } = await read(page);
+    assert.match(board, /\[\d\]/, 'a red cell');
+    const red = await page.evaluate(cellLook, 'Edit2');
+    const plain = await page.evaluate(cellLook, `Edit${cells.findIndex((digit, i) => digit !== '' && i !== 1) + 1}`);
+    assert.notEqual(red.background, plain.background, `background ${red.background}`);
+    assert.ok(red.width >= plain.width + 2, `border ${red.width}px against ${plain.width}px`);
+    mkdirSync(join(root, 'build-page-tests'), { recursive: true });
+    await page.screenshot({ path: join(root, 'build-page-tests', 'web-forced-colours.png') });
+    assert.deepEqual(errors, []);
     await context.close();
 });

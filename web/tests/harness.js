@@ -57,17 +57,34 @@ export async function setUp() {
     };
 }
 
-// Opens the page in a new context and waits until it is ready. Every console
-// error and uncaught exception lands in `errors`, which a test checks last.
-export async function openPage(browser, url, { query = '', contextOptions = {} } = {}) {
-    const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, ...contextOptions });
-    const page = await context.newPage();
-    page.setDefaultTimeout(10_000);
+// Runs in the page before its own scripts: each breach of the page's
+// Content-Security-Policy (a style attribute, an inline script, an eval ...)
+// becomes a console error.
+export function reportPolicyBreaches() {
+    addEventListener('securitypolicyviolation', event => console.error(
+        `Content-Security-Policy breached: ${event.effectiveDirective} refused ${event.blockedURI || 'inline'} ` +
+        `(${event.sourceFile}:${event.lineNumber})`));
+}
+
+// Every console error, policy breach and uncaught exception of a page, in
+// the list returned, which a test checks last.
+export function recordErrors(page) {
     const errors = [];
     page.on('console', message => {
         if (message.type() === 'error') errors.push(message.text());
     });
     page.on('pageerror', error => errors.push(String(error)));
+    return errors;
+}
+
+// Opens the page in a new context and waits until it is ready. Every console
+// error and uncaught exception lands in `errors`, which a test checks last.
+export async function openPage(browser, url, { query = '', contextOptions = {} } = {}) {
+    const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, ...contextOptions });
+    await context.addInitScript(reportPolicyBreaches);
+    const page = await context.newPage();
+    page.setDefaultTimeout(10_000);
+    const errors = recordErrors(page);
     await page.goto(url + query);
     await page.waitForFunction(() => window.virgulon?.ready, null, { timeout: 30_000 });
     await page.evaluate(() => window.virgulon.ready);
@@ -131,8 +148,9 @@ export const settle = page =>
 // once it has handled the last input (web-first: a few seconds at most).
 export async function assertShowsState(page, when = '') {
     await settle(page);
-    await page.waitForFunction(source => (0, eval)(`(${source})`)().length === 0, pageMismatches.toString(),
-        { timeout: 3000 }).catch(() => {});
+    // An expression, not a function given its source: the page's policy
+    // refuses eval.
+    await page.waitForFunction(`(${pageMismatches})().length === 0`, null, { timeout: 3000 }).catch(() => {});
     const mismatches = await page.evaluate(pageMismatches);
     assert.deepEqual(mismatches, [], `the page differs from the logic${when ? ' ' + when : ''}`);
 }

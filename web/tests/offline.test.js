@@ -6,6 +6,7 @@ import { after, before, test } from 'node:test';
 import { assertShowsState, gesture, launchProfile, openPage, read, setUp, solve } from './harness.js';
 
 let env;
+const pageRequests = () => env.server.requests.filter(request => request.path !== '/sw.js').length;
 before(async () => {
     env = await setUp();
 });
@@ -16,11 +17,14 @@ test('after one visit, with the network off, a reload opens the page and plays a
     // The service worker has cached every file once it is active.
     await page.evaluate(() => navigator.serviceWorker.ready);
 
-    await context.setOffline(true);
-    const served = env.server.requests.length;
+    // The network cut at the server; what reaches it is counted, but for the
+    // browser's own check for a new release of the worker (sw.js), which
+    // goes out whenever it likes.
+    env.server.setOffline(true);
+    const served = pageRequests();
     await page.reload();
     await page.evaluate(() => window.virgulon.ready);
-    assert.equal(env.server.requests.length, served, 'the reload reached the server');
+    assert.equal(pageRequests(), served, 'the reload reached the server');
     const fonts = await page.evaluate(async () => {
         await document.fonts.ready;
         return [...document.fonts].map(face => `${face.family} ${face.weight} ${face.status}`);
@@ -43,30 +47,48 @@ test('after one visit, with the network off, a reload opens the page and plays a
     // The page under its own name opens offline too.
     await page.goto(env.server.url + 'index.html');
     await page.evaluate(() => window.virgulon.ready);
-    assert.equal(env.server.requests.length, served, 'index.html reached the server');
+    assert.equal(pageRequests(), served, 'index.html reached the server');
     await assertShowsState(page, 'index.html offline');
+    env.server.setOffline(false);
     assert.deepEqual(errors, []);
     await context.close();
 });
 
-test('a first visit asks for the page and its fonts, and only after the load for the offline cache', async () => {
+// Runs in the page before its own scripts: notes whether the page had
+// loaded when it first registered its service worker.
+function noteRegistration() {
+    const register = ServiceWorkerContainer.prototype.register;
+    ServiceWorkerContainer.prototype.register = function (...args) {
+        window.registered ??= performance.getEntriesByType('navigation')[0]?.loadEventEnd > 0 ? 'after the load' : 'before the load';
+        return register.apply(this, args);
+    };
+}
+
+test('a first visit asks for the page, its script, style and fonts, and only after the load for the offline cache', async () => {
     const context = await env.browser.newContext({ viewport: { width: 1024, height: 768 } });
+    await context.addInitScript(noteRegistration);
     const page = await context.newPage();
-    const asked = [];
-    page.on('request', request => asked.push(new URL(request.url()).pathname));
     await page.goto(env.server.url, { waitUntil: 'commit' });
     await page.waitForFunction(() => window.virgulon?.ready);
     await page.evaluate(() => window.virgulon.ready);
     await page.getByRole('button', { name: 'Nouvelle question' }).click();
-    // The service worker (which fetches every file again) comes after the
-    // load; the tab's icon is in the page.
     await page.waitForLoadState('load');
-    assert.deepEqual([...new Set(asked)].sort(), ['/', '/fonts/comic-bold.woff2', '/fonts/comic.woff2'],
-        'asked for before the page had loaded');
+    // What the page asked for before its load ended, by the page's own
+    // timings (the service worker's fetches are not the page's); the page's
+    // files carry a digest of their bytes in their names.
+    const asked = await page.evaluate(() => {
+        const end = performance.getEntriesByType('navigation')[0].loadEventEnd;
+        return performance.getEntriesByType('resource').filter(entry => entry.startTime < end)
+            .map(entry => new URL(entry.name)).filter(url => url.protocol !== 'data:').map(url => url.pathname);
+    });
+    assert.deepEqual([...new Set(asked)].map(path => path.replace(/\.[0-9a-f]{10}\./, '.*.')).sort(),
+        ['/app.*.js', '/fonts/comic-bold.*.woff2', '/fonts/comic.*.woff2', '/style.*.css'],
+        'asked for before the page had loaded, besides the page');
+    // The tab's icon is in the page.
     assert.match(await page.evaluate(() => document.querySelector('link[rel=icon]').href), /^data:image\/png;base64,/);
-    assert.equal(await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()) === undefined), true,
-        'a service worker registered before the page had loaded');
+    // The service worker (which fills the cache) comes after the load.
     await page.evaluate(() => navigator.serviceWorker.ready);
+    assert.equal(await page.evaluate(() => window.registered), 'after the load');
     await context.close();
 });
 

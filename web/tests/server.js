@@ -1,7 +1,10 @@
 // A small static server for the built site, as an ordinary web host serves it:
 // gzip for text and WebAssembly when the browser accepts it, woff2 and images
-// as they are, validators (ETag, Last-Modified) and 304 answers. It counts the
-// bytes of every response body it sends, so the bench reads the real figures.
+// as they are, validators (ETag, Last-Modified) and 304 answers, or the
+// caching headers of other hosts, and a school's strict Content-Security-
+// Policy. It counts the bytes of every response body it sends, so the bench
+// reads the real figures, and it can switch releases, refuse or hold a file,
+// or cut the network, for the tests of updates and offline use.
 import { createServer } from 'node:http';
 import { createHash } from 'node:crypto';
 import { existsSync, readFileSync, statSync } from 'node:fs';
@@ -30,41 +33,80 @@ const types = {
 // Already compressed: sent as they are.
 const stored = new Set(['.woff2', '.png', '.ico']);
 
+// The policy a school's strict server sends with every answer: the page must
+// work whole under it.
+export const schoolPolicy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; " +
+    "style-src 'self'; img-src 'self' data:";
+
+// The caching headers of ordinary web hosts, each as a function of the file:
+// validators only (the default), none at all, "no-cache", an hour's
+// freshness, or no validator but a Last-Modified a week old (which the
+// browser takes as fresh for hours, by its own rule of thumb).
+const week = 7 * 24 * 3600 * 1000;
+export const cachings = {
+    validators: entry => ({ ETag: entry.etag, 'Last-Modified': entry.modified.toUTCString() }),
+    none: () => ({}),
+    'no-cache': entry => ({ 'Cache-Control': 'no-cache', ETag: entry.etag, 'Last-Modified': entry.modified.toUTCString() }),
+    'max-age=3600': entry => ({ 'Cache-Control': 'max-age=3600', ETag: entry.etag, 'Last-Modified': entry.modified.toUTCString() }),
+    'week-old': entry => ({ 'Last-Modified': new Date(entry.modified.getTime() - week).toUTCString() }),
+};
+
 // One file as the server keeps it: its bytes, gzipped once, and its validators.
 function load(path) {
     const body = readFileSync(path);
     const ext = extname(path);
+    const modified = statSync(path).mtime;
+    modified.setMilliseconds(0);
     return {
         type: types[ext] ?? 'application/octet-stream',
         body,
         gzip: stored.has(ext) ? null : gzipSync(body, { level: 9 }),
         etag: '"' + createHash('sha1').update(body).digest('hex').slice(0, 16) + '"',
-        modified: statSync(path).mtime.toUTCString(),
+        modified,
     };
 }
 
-// Starts the server on a free loopback port. `sent` maps each path to the
-// bytes of the bodies sent for it (a 304 sends none); `requests` lists them.
-export async function startServer(folder = site) {
+// Starts the server on a free loopback port, serving `folder` at its root.
+// `sent` maps each path to the bytes of the bodies sent for it (a 304 sends
+// none); `requests` lists every request: path, status, bytes, and how the
+// browser made it (Sec-Fetch-Mode: "navigate" for a page it opened itself).
+// Options, each also a method of the server, to change while it runs:
+//   caching: a name of `cachings`; policy: the Content-Security-Policy sent
+//   with every answer (false: none); mount(prefix, folder): another folder
+//   (another release) served under a prefix ("/classe-a/"), or at "/";
+//   refuse(path): a 404 for one path (null: none); hold(path): that path's
+//   answer waits until the returned release() (asked: a promise of its
+//   request); setOffline(true): every connection is cut unanswered.
+export async function startServer(folder = site, { caching = 'validators', policy = schoolPolicy } = {}) {
     if (!existsSync(join(folder, 'index.html')))
         throw new Error(`no site in ${folder}: build it first with tools/web --build-only`);
+    const mounts = new Map([['/', folder]]);
     const files = new Map();
     const sent = new Map();
     const requests = [];
-    const server = createServer((request, response) => {
-        let path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-        if (path.endsWith('/')) path += 'index.html';
-        const file = normalize(join(folder, path));
-        if (!file.startsWith(folder + sep) || !existsSync(file) || !statSync(file).isFile()) {
+    let refused = null;
+    let offline = false;
+    const held = new Map();
+    const serve = (request, response, path) => {
+        const prefix = [...mounts.keys()].filter(prefix => path.startsWith(prefix)).sort((a, b) => b.length - a.length)[0];
+        const base = prefix && mounts.get(prefix);
+        const file = base && normalize(join(base, path.slice(prefix.length)));
+        const log = { path, mode: request.headers['sec-fetch-mode'] ?? null };
+        if (path === refused || !file || !file.startsWith(base + sep) || !existsSync(file) || !statSync(file).isFile()) {
+            requests.push({ ...log, status: 404, bytes: 0 });
             response.writeHead(404, { 'Content-Type': 'text/plain' });
             response.end('not found');
             return;
         }
         if (!files.has(file)) files.set(file, load(file));
         const entry = files.get(file);
-        const headers = { 'Content-Type': entry.type, ETag: entry.etag, 'Last-Modified': entry.modified };
-        if (request.headers['if-none-match'] === entry.etag) {
-            requests.push({ path, status: 304, bytes: 0 });
+        const headers = { 'Content-Type': entry.type, ...cachings[caching](entry) };
+        if (policy) headers['Content-Security-Policy'] = policy;
+        const since = request.headers['if-modified-since'];
+        if ((headers.ETag && request.headers['if-none-match'] === headers.ETag) ||
+            (!request.headers['if-none-match'] && since && headers['Last-Modified'] &&
+             Date.parse(since) >= Date.parse(headers['Last-Modified']))) {
+            requests.push({ ...log, status: 304, bytes: 0 });
             response.writeHead(304, headers);
             response.end();
             return;
@@ -77,8 +119,23 @@ export async function startServer(folder = site) {
         response.writeHead(200, headers);
         response.end(request.method === 'HEAD' ? undefined : body);
         const bytes = request.method === 'HEAD' ? 0 : body.length;
-        requests.push({ path, status: 200, bytes });
+        requests.push({ ...log, status: 200, bytes });
         sent.set(path, (sent.get(path) ?? 0) + bytes);
+    };
+    const server = createServer((request, response) => {
+        if (offline) {
+            request.socket.destroy();
+            return;
+        }
+        let path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+        if (path.endsWith('/')) path += 'index.html';
+        const hold = held.get(path);
+        if (hold) {
+            hold.asked();
+            hold.waiting.then(() => serve(request, response, path));
+        } else {
+            serve(request, response, path);
+        }
     });
     await new Promise(resolve => server.listen(0, '127.0.0.1', resolve));
     const url = `http://127.0.0.1:${server.address().port}/`;
@@ -86,7 +143,37 @@ export async function startServer(folder = site) {
         url,
         sent,
         requests,
+        mount(prefix, base) {
+            mounts.set(prefix, base);
+            files.clear();
+        },
+        refuse(path) {
+            refused = path;
+        },
+        setCaching(name) {
+            if (!cachings[name]) throw new Error(`no caching ${name}`);
+            caching = name;
+        },
+        setOffline(value) {
+            offline = value;
+            if (value) server.closeAllConnections();
+        },
+        hold(path) {
+            const entry = {};
+            entry.waiting = new Promise(resolve => { entry.release = resolve; });
+            const asked = new Promise(resolve => { entry.asked = resolve; });
+            held.set(path, entry);
+            return {
+                asked,
+                release() {
+                    held.delete(path);
+                    entry.release();
+                },
+            };
+        },
         close: () => new Promise(resolve => {
+            for (const entry of held.values()) entry.release();
+            held.clear();
             server.closeAllConnections();
             server.close(resolve);
         }),

@@ -25,8 +25,7 @@ after(() => env?.close());
 // Runs in the page: installs window.stormPage, which picks gestures from its
 // own seeded generator, plays them (inside the page, or hands them out for
 // real input), waits until the page has handled them, and checks the rules.
-function installStorm({ mismatchesSource, seed }) {
-    const mismatches = (0, eval)(`(${mismatchesSource})`);
+function installStorm({ mismatches, seed }) {
     let s = seed >>> 0;
     const random = () => {  // mulberry32
         s = (s + 0x6d2b79f5) >>> 0;
@@ -230,7 +229,8 @@ test(`a storm of ${gestures} random gestures keeps the board's rules and the pag
         query: `?seed=${seed}`,
         contextOptions: { hasTouch: true, viewport: { width: 1024, height: 768 } },
     });
-    await page.evaluate(installStorm, { mismatchesSource: pageMismatches.toString(), seed });
+    // One expression with both functions' sources: the page's policy refuses eval.
+    await page.evaluate(`(${installStorm})({ mismatches: ${pageMismatches}, seed: ${seed} })`);
     const failed = async () => `seed ${seed}:\n${(await page.evaluate(() => window.stormPage.problems)).slice(0, 10).join('\n')}`;
 
     let played = 0;

@@ -1,0 +1,373 @@
+// A new release reaches a returning pupil whole: whatever caching headers the
+// server sends, the pupil sees it at the latest on the second load after it
+// is on the server, and never a page of one release with the files of
+// another, online or offline. A release that cannot be fetched whole leaves
+// the previous one in use; a first visit cut short leaves nothing behind.
+// Two copies of the site on one origin keep their own offline caches, and a
+// copy at the root of a site leaves the site's other pages alone.
+import assert from 'node:assert/strict';
+import { createHash } from 'node:crypto';
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, renameSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { chromium } from 'playwright-core';
+
+import { chromiumArgs, launchBrowser, recordErrors, reportPolicyBreaches, startServer } from './harness.js';
+import { site } from './server.js';
+
+// What a release is, read from its sw.js: its id and its files.
+function releaseOf(folder) {
+    const worker = readFileSync(join(folder, 'sw.js'), 'utf8');
+    return {
+        folder,
+        id: worker.match(/const RELEASE = '([0-9a-f]+)';/)[1],
+        files: JSON.parse(worker.match(/const FILES = (\[.*\]);/)[1]),
+    };
+}
+
+// Another release made from a built one, as a rebuild after a change would
+// make it: every text file changed, every content-named file under a new
+// name (the fonts' bytes kept), a new release id in the page and the worker.
+const scratch = mkdtempSync(join(tmpdir(), 'virgulon-releases-'));
+function newRelease(from, stamp) {
+    const folder = join(scratch, stamp);
+    cpSync(from.folder, folder, { recursive: true });
+    const digest = text => createHash('sha256').update(text + stamp).digest('hex');
+    const renames = [[from.id, digest(from.id).slice(0, 12)]];
+    for (const file of from.files) {
+        const match = file.match(/^(.*)\.([0-9a-f]{10})(\.[a-z0-9]+)$/);
+        if (!match) continue;
+        const renamed = `${match[1]}.${digest(file).slice(0, 10)}${match[3]}`;
+        renameSync(join(folder, file), join(folder, renamed));
+        renames.push([file, renamed]);
+    }
+    const changed = text => renames.reduce((out, [old, renamed]) => out.replaceAll(old, renamed), text);
+    for (const file of from.files.map(file => renames.find(([old]) => old === file)?.[1] ?? file).concat('sw.js')) {
+        if (!/(\.html|\.js|\.css|\.webmanifest)$/.test(file)) continue;
+        const path = join(folder, file);
+        let text = changed(readFileSync(path, 'utf8'));
+        if (file.endsWith('.js') || file.endsWith('.css')) text += `\n/* release ${stamp} */\n`;
+        writeFileSync(path, text);
+    }
+    // The script and the style changed: their content names change too.
+    return releaseOf(folder);
+}
+
+let A;
+let B;
+let browser;
+before(async () => {
+    A = releaseOf(site);
+    B = newRelease(A, 'b');
+    assert.notEqual(A.id, B.id);
+    assert.notDeepEqual(A.files, B.files);
+    browser = await launchBrowser();
+});
+after(async () => {
+    await browser?.close();
+    rmSync(scratch, { recursive: true, force: true });
+});
+
+async function newPage(context) {
+    await context.addInitScript(reportPolicyBreaches);
+    const page = await context.newPage();
+    page.setDefaultTimeout(20_000);
+    return { page, errors: recordErrors(page) };
+}
+
+// Runs in the page: which release it shows, the files of the site it took
+// (script, style, fonts), whether a worker controls it, and this copy's
+// caches with the release each holds whole.
+async function shown() {
+    await window.virgulon.ready;
+    await document.fonts.ready;
+    const folder = new URL('.', location.href).pathname;
+    const names = (await caches.keys()).filter(name => name.startsWith(`virgulon ${folder} `));
+    const whole = [];
+    for (const name of names) if (await (await caches.open(name)).match(new URL('.release-stored', location.href))) whole.push(name);
+    return {
+        release: document.querySelector('meta[name="virgulon-release"]').content,
+        took: performance.getEntriesByType('resource').map(entry => new URL(entry.name))
+            .filter(url => url.origin === location.origin && url.pathname.startsWith(folder))
+            .map(url => url.pathname.slice(folder.length)),
+        controlled: !!navigator.serviceWorker.controller,
+        caches: names,
+        whole,
+        board: document.getElementById('Edit1') !== null && !document.getElementById('fm').classList.contains('loading'),
+    };
+}
+
+// Loads the page and checks it is whole: one release, every
+// file it took of that release, the form shown. Returns what it showed.
+async function load(page, url) {
+    await page.goto(url);
+    await page.waitForFunction(() => window.virgulon?.ready, null, { timeout: 30_000 });
+    const seen = await page.evaluate(shown);
+    const release = [A, B].find(release => release.id === seen.release);
+    assert.ok(release, `the page shows release ${seen.release}`);
+    assert.ok(seen.board, 'the form is shown');
+    const named = seen.took.filter(file => /\.[0-9a-f]{10}\./.test(file));
+    assert.ok(named.some(file => file.endsWith('.js')) && named.some(file => file.endsWith('.css')), `took ${seen.took}`);
+    for (const file of named) assert.ok(release.files.includes(file), `release ${release.id} took ${file}, of another release`);
+    return { ...seen, release };
+}
+
+// Waits until an async condition in the page holds (page.waitForFunction
+// takes a promise for true): asked again every tenth of a second, for a
+// minute at most.
+async function waitInPage(page, condition, arg) {
+    for (const limit = Date.now() + 60_000; !(await page.evaluate(condition, arg));) {
+        if (Date.now() > limit) throw new Error(`never in the page: ${condition}`);
+        await new Promise(resolve => setTimeout(resolve, 100));
+    }
+}
+
+// Waits until the worker of `release` controls the copy at `url`: its cache
+// whole, no other worker installing or waiting (web-first, no fixed delay).
+async function waitForWorker(page, release) {
+    await waitInPage(page, async id => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        const name = `virgulon ${new URL('.', location.href).pathname} ${id}`;
+        // (caches.open would make the cache when there is none)
+        return !!registration?.active && registration.active.state === 'activated' && !registration.installing &&
+            !registration.waiting && await caches.has(name) &&
+            !!(await (await caches.open(name)).match(new URL('.release-stored', location.href)));
+    }, release.id);
+}
+
+describe('a new release reaches a returning pupil whole, whatever the caching headers', () => {
+    for (const caching of ['none', 'validators', 'no-cache', 'max-age=3600', 'week-old']) {
+        test(`with caching headers "${caching}": the new release at the second load, online and offline`, async () => {
+            const server = await startServer(A.folder, { caching });
+            const context = await browser.newContext();
+            try {
+                const { page, errors } = await newPage(context);
+                const first = await load(page, server.url);
+                assert.equal(first.release, A);
+                await waitForWorker(page, A);
+
+                server.mount('/', B.folder);
+                const second = await load(page, server.url);
+                assert.ok(second.controlled, 'the second load is the worker\'s');
+                await waitForWorker(page, B);
+                const third = await load(page, server.url);
+                assert.equal(third.release, B, 'the second load after the new release is on the server');
+                assert.ok(third.controlled);
+
+                server.setOffline(true);
+                const offline = await load(page, server.url);
+                assert.equal(offline.release, B, 'offline');
+                server.setOffline(false);
+                // Under another name and with a seed, the same page.
+                assert.equal((await load(page, server.url + 'index.html?seed=3')).release, B);
+                assert.deepEqual(errors, []);
+            } finally {
+                await context.close();
+                await server.close();
+            }
+        });
+    }
+});
+
+// Polls a condition of the test's own (the server's log) until it holds.
+async function until(condition, what) {
+    for (const limit = Date.now() + 60_000; !condition();) {
+        if (Date.now() > limit) throw new Error(`never: ${what}`);
+        await new Promise(resolve => setTimeout(resolve, 50));
+    }
+}
+
+// Runs in the page: no worker installing or waiting.
+async function settled() {
+    const registration = await navigator.serviceWorker.getRegistration();
+    return !registration || (!registration.installing && !registration.waiting);
+}
+
+// This copy's caches, each with whether it holds its release whole.
+async function cachesOf() {
+    const folder = new URL('.', location.href).pathname;
+    const names = (await caches.keys()).filter(name => name.startsWith(`virgulon ${folder} `));
+    return Promise.all(names.map(async name =>
+        `${name}${(await (await caches.open(name)).match(new URL('.release-stored', location.href))) ? '' : ' (unfinished)'}`));
+}
+
+// Two ways a release fails to arrive: a file refused, the network lost
+// while a file is on its way. Each returns when the failure happened, and
+// how to mend it.
+const failures = {
+    'one of its files refused': (server, path) => {
+        server.refuse(path);
+        return {
+            failed: until(() => server.requests.some(request => request.path === path && request.status === 404), `${path} refused`),
+            mend: () => server.refuse(null),
+        };
+    },
+    'the network lost halfway': (server, path) => {
+        const held = server.hold(path);
+        return {
+            failed: held.asked.then(() => server.setOffline(true)),
+            mend: () => {
+                server.setOffline(false);
+                held.release();
+            },
+        };
+    },
+};
+
+describe('a release that cannot be fetched whole leaves the previous one in use, tried again later', () => {
+    for (const [name, fail] of Object.entries(failures)) {
+        test(`an update with ${name}`, async () => {
+            const server = await startServer(A.folder);
+            const context = await browser.newContext();
+            try {
+                const { page } = await newPage(context);
+                await load(page, server.url);
+                await waitForWorker(page, A);
+
+                server.mount('/', B.folder);
+                const failure = fail(server, '/' + B.files.find(file => /^app\..*\.js$/.test(file)));
+                assert.equal((await load(page, server.url)).release, A);
+                await failure.failed;
+                await waitInPage(page, settled);
+                assert.deepEqual(await page.evaluate(cachesOf), [`virgulon / ${A.id}`], 'a broken release left a cache');
+                failure.mend();
+                assert.equal((await load(page, server.url)).release, A, 'the previous release stays in use');
+
+                // That visit tried again; the next one shows the new release.
+                await waitForWorker(page, B);
+                assert.equal((await load(page, server.url)).release, B);
+            } finally {
+                await context.close();
+                await server.close();
+            }
+        });
+    }
+});
+
+describe('a first visit that could not fill the offline cache leaves none, and the next visit fills it', () => {
+    test('a first visit with one file refused', async () => {
+        const server = await startServer(A.folder);
+        const context = await browser.newContext();
+        try {
+            const { page, errors } = await newPage(context);
+            const failure = failures['one of its files refused'](server, '/icon.svg');
+            await load(page, server.url);
+            await failure.failed;
+            await waitInPage(page, async () => (await navigator.serviceWorker.getRegistration()) === undefined);
+            assert.deepEqual(await page.evaluate(cachesOf), []);
+            failure.mend();
+            await load(page, server.url);
+            await waitForWorker(page, A);
+            assert.deepEqual(await page.evaluate(cachesOf), [`virgulon / ${A.id}`]);
+            assert.deepEqual(errors, []);
+        } finally {
+            await context.close();
+            await server.close();
+        }
+    });
+
+    test('a first visit closed while the offline cache fills', async () => {
+        const server = await startServer(A.folder);
+        const profile = mkdtempSync(join(tmpdir(), 'virgulon-profile-'));
+        const open = () => chromium.launchPersistentContext(profile, {
+            executablePath: '/usr/bin/chromium', headless: true, args: chromiumArgs,
+        });
+        try {
+            let context = await open();
+            const held = server.hold('/icon.svg');
+            const page = context.pages()[0] ?? (await context.newPage());
+            await page.goto(server.url);
+            await held.asked;  // the worker is filling the cache
+            await context.close();
+            held.release();
+
+            // The browser again, on a file of the site that is not the page (which would register the worker).
+            context = await open();
+            try {
+                const again = context.pages()[0] ?? (await context.newPage());
+                await again.goto(server.url + 'manifest.webmanifest');
+                assert.deepEqual(await again.evaluate(async () => (await caches.keys()).filter(name => name.startsWith('virgulon '))), [],
+                    'the first visit left a cache');
+                const { page: visit } = await newPage(context);
+                await load(visit, server.url);
+                await waitForWorker(visit, A);
+                assert.deepEqual(await visit.evaluate(cachesOf), [`virgulon / ${A.id}`]);
+            } finally {
+                await context.close();
+            }
+        } finally {
+            await server.close();
+            rmSync(profile, { recursive: true, force: true });
+        }
+    });
+});
+
+describe('copies of the site on one origin', () => {
+    test('two copies, of two releases then of one, each keep their own offline cache', async () => {
+        const server = await startServer(A.folder);
+        server.mount('/classe-a/', A.folder);
+        server.mount('/classe-b/', B.folder);
+        const context = await browser.newContext();
+        try {
+            const { page, errors } = await newPage(context);
+            const a = server.url + 'classe-a/';
+            const b = server.url + 'classe-b/';
+            assert.equal((await load(page, a)).release, A);
+            await waitForWorker(page, A);
+            assert.equal((await load(page, b)).release, B);
+            await waitForWorker(page, B);
+
+            // The same release in both: b's worker changes b's caches only.
+            server.mount('/classe-b/', A.folder);
+            await load(page, b);
+            await waitForWorker(page, A);
+            assert.equal((await load(page, b)).release, A);
+            assert.deepEqual(await page.evaluate(cachesOf), [`virgulon /classe-b/ ${B.id}`, `virgulon /classe-b/ ${A.id}`],
+                'b keeps its previous release, whole, for a page still open on it');
+
+            server.setOffline(true);
+            for (const url of [b, a]) {
+                const seen = await load(page, url);
+                assert.equal(seen.release, A, `${url} offline`);
+                assert.ok(seen.controlled);
+            }
+            assert.deepEqual(await page.evaluate(cachesOf), [`virgulon /classe-a/ ${A.id}`]);
+            assert.deepEqual(errors, []);
+        } finally {
+            await context.close();
+            await server.close();
+        }
+    });
+
+    test('a copy at the root of a site leaves the site\'s other pages to the network', async () => {
+        const other = join(scratch, 'school');
+        mkdirSync(other, { recursive: true });
+        writeFileSync(join(other, 'index.html'), '<!doctype html><title>École</title><p>Les autres pages de l\'école</p>\n');
+        const server = await startServer(A.folder);
+        server.mount('/ecole/', other);
+        const context = await browser.newContext();
+        try {
+            const { page } = await newPage(context);
+            await load(page, server.url);
+            await waitForWorker(page, A);
+            for (const path of ['/ecole/', '/ecole/index.html?x=1', '/absente.html']) {
+                const asked = server.requests.length;
+                await page.goto(server.url + path.slice(1));
+                const reached = server.requests.slice(asked).filter(request => request.path === path.replace(/\?.*/, '').replace(/\/$/, '/index.html'));
+                assert.equal(reached.length, 1, `${path} reached the server`);
+                assert.equal(reached[0].mode, 'navigate', `${path} went through the worker`);
+            }
+            // The page's own files, under any query, are the worker's (the
+            // browser may still ask for the other pages' favicon.ico).
+            const own = new Set(A.files.map(file => '/' + file.replace(/^\.\/$/, 'index.html')));
+            const reachedOwn = () => server.requests.filter(request => own.has(request.path)).length;
+            const asked = reachedOwn();
+            assert.equal((await load(page, server.url + '?seed=4')).release, A);
+            assert.equal(reachedOwn(), asked, 'the page reached the server');
+        } finally {
+            await context.close();
+            await server.close();
+        }
+    });
+});
