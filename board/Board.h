@@ -25,8 +25,125 @@ struct BoardState {
     std::array<std::uint8_t, 11> Digits{};        // [1..10], the digits shown at set-up
 };
 
+// The kinds of question. The numbers are the kinds' own, as the page's state
+// shows them and as the help and the tests name them.
+enum class QuestionKind : std::uint8_t {
+    None = 0,             // between questions
+    Comma = 1,            // place the comma so that a digit has the named place
+    Name = 2,             // name the place of a digit
+    Digit = 3,            // point at the digit of the named place
+    Zeros = 4,            // remove the superfluous zeros, and the comma if need be
+    Multiply = 5,         // multiply by 10, 100 or 1000
+    MultiplyDecimal = 6,  // multiply by 0,1, 0,01 or 0,001
+    Divide = 7,           // divide by 10, 100 or 1000
+};
+
+// Every kind of question, in the order the draw numbers them from 0; the
+// questions on digits, that the mode "Uniquement des questions sur les
+// chiffres" draws among, come first.
+inline constexpr std::array<QuestionKind, 7> QuestionKinds = {
+    QuestionKind::Comma,    QuestionKind::Name,     QuestionKind::Digit, QuestionKind::Zeros,
+    QuestionKind::Multiply, QuestionKind::MultiplyDecimal, QuestionKind::Divide};
+inline constexpr int DigitKindCount = 4;
+
+// The traits where the kinds part ways, each a switch with every kind, so that
+// the compiler names each one a new kind must answer.
+
+// Kinds 1 to 4: a question on the digits of a number.
+constexpr bool AsksAboutDigits(QuestionKind kind)
+{
+    switch (kind) {
+    case QuestionKind::Comma:
+    case QuestionKind::Name:
+    case QuestionKind::Digit:
+    case QuestionKind::Zeros: return true;
+    case QuestionKind::None:
+    case QuestionKind::Multiply:
+    case QuestionKind::MultiplyDecimal:
+    case QuestionKind::Divide: return false;
+    }
+    return false;
+}
+
+// Kinds 5 to 7: an operation, answered by moving the comma and adding or removing zeros.
+constexpr bool IsOperation(QuestionKind kind)
+{
+    switch (kind) {
+    case QuestionKind::Multiply:
+    case QuestionKind::MultiplyDecimal:
+    case QuestionKind::Divide: return true;
+    case QuestionKind::None:
+    case QuestionKind::Comma:
+    case QuestionKind::Name:
+    case QuestionKind::Digit:
+    case QuestionKind::Zeros: return false;
+    }
+    return false;
+}
+
+// Kinds 4 to 7: the pupil changes the number itself, and "Rétablir" brings
+// it back, as the second chance does.
+constexpr bool HasRestore(QuestionKind kind)
+{
+    switch (kind) {
+    case QuestionKind::Zeros:
+    case QuestionKind::Multiply:
+    case QuestionKind::MultiplyDecimal:
+    case QuestionKind::Divide: return true;
+    case QuestionKind::None:
+    case QuestionKind::Comma:
+    case QuestionKind::Name:
+    case QuestionKind::Digit: return false;
+    }
+    return false;
+}
+
+// Kinds 4 to 7: a double-click on the comma removes it.
+constexpr bool DoubleClickRemovesComma(QuestionKind kind)
+{
+    switch (kind) {
+    case QuestionKind::Zeros:
+    case QuestionKind::Multiply:
+    case QuestionKind::MultiplyDecimal:
+    case QuestionKind::Divide: return true;
+    case QuestionKind::None:
+    case QuestionKind::Comma:
+    case QuestionKind::Name:
+    case QuestionKind::Digit: return false;
+    }
+    return false;
+}
+
+// Kinds 1 and 5 to 7: a click on a slot puts the one comma there.
+constexpr bool ClickPlacesComma(QuestionKind kind)
+{
+    switch (kind) {
+    case QuestionKind::Comma:
+    case QuestionKind::Multiply:
+    case QuestionKind::MultiplyDecimal:
+    case QuestionKind::Divide: return true;
+    case QuestionKind::None:
+    case QuestionKind::Name:
+    case QuestionKind::Digit:
+    case QuestionKind::Zeros: return false;
+    }
+    return false;
+}
+
+// The kind's number, 0..7, as the page's state shows it.
+constexpr int KindNumber(QuestionKind kind) { return static_cast<int>(kind); }
+
+constexpr bool DigitKindsComeFirst()
+{
+    for (std::size_t i = 0; i < QuestionKinds.size(); ++i)
+        if (AsksAboutDigits(QuestionKinds[i]) != (static_cast<int>(i) < DigitKindCount))
+            return false;
+    return true;
+}
+static_assert(DigitKindsComeFirst(), "the mode of questions on digits draws among the first kinds");
+
 struct QuestionState {
-    std::uint8_t Kind = 0;          // 0: between questions; 1..7: kind of the question in progress
+    QuestionKind Kind = QuestionKind::None;  // the question in progress, None between questions
     std::uint8_t DigitCount = 0;    // kinds 1-4: n (4..10); kinds 5-7: m (2..4)
     std::uint8_t Position = 0;      // kinds 1-3: cell of the target digit; 4-7: slot of the comma
     std::uint8_t Place = 0;         // kinds 1-3: 1 (millièmes) .. 7 (milliers)

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "board/Board.h"
+
 namespace flow {
 
 // Handlers, named after the window's controls and events.
@@ -29,7 +31,7 @@ bool CheckAnswer();
 void ShowAnswer();
 void RestoreDisplay();
 
-// The help text for a kind, 0..7.
-std::string HelpText(int kind);
+// The help text for a kind; between questions, how to begin.
+std::string HelpText(board::QuestionKind kind);
 
 }  // namespace flow

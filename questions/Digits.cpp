@@ -35,7 +35,7 @@ std::string RandomDigitText(int limit)
     int digit;
     do
         digit = (Random(limit) + 1) % 10;
-    while (Question.Kind != 3 && std::to_string(digit) == Question.TargetDigit);
+    while (Question.Kind != QuestionKind::Digit && std::to_string(digit) == Question.TargetDigit);
     return CellText(digit);
 }
 
@@ -105,7 +105,6 @@ void SetUpNameQuestion()
         "Dans le nombre suivant, le chiffre " + Question.TargetDigit + " est le chiffre des...";
     Controls.RadioGroup1.Visible = true;
     Controls.RadioGroup1.Enabled = true;
-    Controls.RadioGroup1.Items = PlaceNameItems;
 }
 
 void SetUpDigitQuestion()

@@ -126,7 +126,7 @@ std::string StateJson()
     AppendBool(out, "help", Controls.help.Visible);
     AppendText(out, "aide", Controls.aide.Text);
     AppendBool(out, "closing", Controls.Closing);
-    AppendInt(out, "kind", board::Question.Kind);
+    AppendInt(out, "kind", board::KindNumber(board::Question.Kind));
     AppendBool(out, "secondChance", board::Question.SecondChance);
     out += '}';
     return out;
