@@ -126,6 +126,7 @@ ZeroAnswer SuperfluousZeros(const BoardState &setUp)
             comma = k;
     auto zero = [&](int i) { return setUp.Cells[i].Text == " 0"; };
     ZeroAnswer answer;
+    answer.comma = comma;
     for (int i = 1; i < comma && zero(i); ++i)
         answer.cells.push_back(i);
     int i = n;

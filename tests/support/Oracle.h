@@ -35,7 +35,8 @@ int ZerosInZeroQuestion(int n);
 // up: the zeros in front of the units digit (from the left), the zeros ending
 // the decimals (from the right), and the comma when no decimal is left.
 struct ZeroAnswer {
-    std::vector<int> cells;
+    std::vector<int> cells;  // the cells to hide
+    int comma = 0;           // the comma's slot
     bool commaGoes = false;
 };
 ZeroAnswer SuperfluousZeros(const board::BoardState &setUp);
