@@ -48,8 +48,7 @@ private slots:
         window = FreshWindow();
         QVERIFY(window);
         window->boardClicks = {RecordEdit1Click, RecordLabel2Click, RecordLabel2DblClick};
-        Click(window->findChild<QWidget *>("RadioButton2"));
-        board::ScriptRandom({6, 1, 0, 2, 0, 4, 0});
+        ScriptQuestion(window, testing_support::OperationQuestion(board::QuestionKind::Divide, "3,05", 1));
         Click(window->findChild<QWidget *>("Button1"));
         QCOMPARE(ShownBoard(window), ". . . 3,0 5 . . . .");
         calls.clear();

@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QWindow>
 
+#include <vector>
+
 #include "WindowCheck.h"
 #include "board/Board.h"
 #include "flow/Flow.h"
@@ -233,7 +235,7 @@ private slots:
 
     void startState()
     {
-        QCOMPARE(int(board::Question.Kind), 0);
+        QCOMPARE(board::Question.Kind, board::QuestionKind::None);
         QCOMPARE(ShownBoard(window), ". . . . . . . . . .");
         for (int k = 1; k <= 9; ++k)
             QCOMPARE(Slot(window, k)->text(), QString());
@@ -291,7 +293,9 @@ private slots:
         QVERIFY(digits.height() <= cell->height() - 2 * frame);
         // Every help text within the panel's label.
         const QLabel *aide = Get<QLabel>("aide");
-        for (int kind = 0; kind <= 7; ++kind) {
+        std::vector<board::QuestionKind> kinds{board::QuestionKind::None};
+        kinds.insert(kinds.end(), board::QuestionKinds.begin(), board::QuestionKinds.end());
+        for (board::QuestionKind kind : kinds) {
             const QString text = QString::fromStdString(flow::HelpText(kind));
             const QRect used =
                 QFontMetrics(aide->font()).boundingRect(aide->contentsRect(), Qt::TextWordWrap | Qt::AlignTop, text);
@@ -313,7 +317,7 @@ private slots:
             const QString prompt = label->text();
             QVERIFY2(QFontMetrics(label->font()).horizontalAdvance(prompt) <= label->width(), qPrintable(prompt));
             QVERIFY2(label->geometry().right() < window->width(), qPrintable(prompt));
-            if (board::Question.Kind == 2)
+            if (board::Question.Kind == board::QuestionKind::Name)
                 QVERIFY2(label->geometry().right() < namesLeft, qPrintable(prompt));
             flow::EndQuestion();
         }

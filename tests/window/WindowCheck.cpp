@@ -41,6 +41,13 @@ QLabel *Slot(QWidget *window, int k) { return window->findChild<QLabel *>(QStrin
 
 void Click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
 
+void ScriptQuestion(QWidget *window, const testing_support::QuestionScript &script)
+{
+    const char *mode = board::AsksAboutDigits(script.kind) ? "RadioButton1" : "RadioButton2";
+    Click(window->findChild<QWidget *>(mode));
+    board::ScriptRandom(script.draws);
+}
+
 void DoubleClick(QWidget *widget)
 {
     const QPoint middle = widget->rect().center();
