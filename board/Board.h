@@ -38,9 +38,9 @@ enum class QuestionKind : std::uint8_t {
     Divide = 7,           // divide by 10, 100 or 1000
 };
 
-// Every kind of question, in the order the draw numbers them from 0; the
-// questions on digits, that the mode "Uniquement des questions sur les
-// chiffres" draws among, come first.
+// Every kind of question (a new kind joins it), in the order the draw numbers
+// them from 0; the questions on digits, that the mode "Uniquement des
+// questions sur les chiffres" draws among, come first.
 inline constexpr std::array<QuestionKind, 7> QuestionKinds = {
     QuestionKind::Comma,    QuestionKind::Name,     QuestionKind::Digit, QuestionKind::Zeros,
     QuestionKind::Multiply, QuestionKind::MultiplyDecimal, QuestionKind::Divide};
@@ -81,25 +81,9 @@ constexpr bool IsOperation(QuestionKind kind)
     return false;
 }
 
-// Kinds 4 to 7: the pupil changes the number itself, and "Rétablir" brings
-// it back, as the second chance does.
+// Kinds 4 to 7: the pupil edits the number itself. A double-click removes
+// the comma, and "Rétablir" brings the number back, as the second chance does.
 constexpr bool HasRestore(QuestionKind kind)
-{
-    switch (kind) {
-    case QuestionKind::Zeros:
-    case QuestionKind::Multiply:
-    case QuestionKind::MultiplyDecimal:
-    case QuestionKind::Divide: return true;
-    case QuestionKind::None:
-    case QuestionKind::Comma:
-    case QuestionKind::Name:
-    case QuestionKind::Digit: return false;
-    }
-    return false;
-}
-
-// Kinds 4 to 7: a double-click on the comma removes it.
-constexpr bool DoubleClickRemovesComma(QuestionKind kind)
 {
     switch (kind) {
     case QuestionKind::Zeros:
