@@ -10,8 +10,8 @@ namespace questions {
 namespace {
 
 // Names by Place, 1..7.
-const char *const PlaceNames[8] = {"", "millièmes", "centièmes", "dixièmes", "unités",
-                                   "dizaines", "centaines", "milliers"};
+const char *const PlaceNames[8] = {"",       "millièmes", "centièmes", "dixièmes",
+                                   "unités", "dizaines",  "centaines", "milliers"};
 
 void PaintAllCellsWindow(int last)
 {
@@ -101,8 +101,7 @@ void SetUpCommaQuestion()
 void SetUpNameQuestion()
 {
     SetUpNumberWithComma();
-    Controls.Label1.Text =
-        "Dans le nombre suivant, le chiffre " + Question.TargetDigit + " est le chiffre des...";
+    Controls.Label1.Text = "Dans le nombre suivant, le chiffre " + Question.TargetDigit + " est le chiffre des...";
     Controls.RadioGroup1.Visible = true;
     Controls.RadioGroup1.Enabled = true;
 }
@@ -137,10 +136,7 @@ void ShowCommaAnswer()
     PutSeparator(AnswerSlot());
 }
 
-void ShowNameAnswer()
-{
-    ShowMessage(Question.TargetDigit + " est le chiffre des " + Question.PlaceName + ".");
-}
+void ShowNameAnswer() { ShowMessage(Question.TargetDigit + " est le chiffre des " + Question.PlaceName + "."); }
 
 void ShowDigitAnswer()
 {

@@ -169,8 +169,8 @@ void SetUpOperationQuestion()
         while (dropped < e() && Board.Cells[m() + 3 - dropped].Text == " 0")
             ++dropped;
     Question.DroppedZeros = static_cast<std::uint8_t>(dropped);
-    Controls.Label1.Text = "Donnez le résultat de la " + Question.OperationName +
-                           " de ce nombre par " + Question.FactorText + ".";
+    Controls.Label1.Text =
+        "Donnez le résultat de la " + Question.OperationName + " de ce nombre par " + Question.FactorText + ".";
     Controls.Button5.Visible = true;
     Controls.Button6.Visible = true;
     Controls.Button7.Visible = true;

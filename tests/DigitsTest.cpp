@@ -121,14 +121,22 @@ const int dizaines = 3;  // item index of "dizaines"
 std::vector<DigitCase> DigitCases()
 {
     return {
-        {QuestionKind::Comma, "Placez la virgule de façon à ce que le chiffre 7 soit le chiffre des dizaines.",
-         [] { flow::Label2Click(4); }, [] { flow::Label2Click(2); },
-         [] { EXPECT_EQ(Row(), "5 2 7 3 | 8 6 _ _ _ _"); }, {}},
-        {QuestionKind::Name, "Dans le nombre suivant, le chiffre 7 est le chiffre des...",
-         [] { flow::RadioGroup1Click(dizaines); }, [] { flow::RadioGroup1Click(0); },
-         [] { EXPECT_EQ(Row(), "5 2 7 3 | 8 6 _ _ _ _"); }, {NameAnswer(7, "dizaines")}},
-        {QuestionKind::Digit, "Dans le nombre suivant, indiquez le chiffre des dizaines :",
-         [] { flow::Edit1Click(3); }, [] { flow::Edit1Click(2); },
+        {QuestionKind::Comma,
+         "Placez la virgule de façon à ce que le chiffre 7 soit le chiffre des dizaines.",
+         [] { flow::Label2Click(4); },
+         [] { flow::Label2Click(2); },
+         [] { EXPECT_EQ(Row(), "5 2 7 3 | 8 6 _ _ _ _"); },
+         {}},
+        {QuestionKind::Name,
+         "Dans le nombre suivant, le chiffre 7 est le chiffre des...",
+         [] { flow::RadioGroup1Click(dizaines); },
+         [] { flow::RadioGroup1Click(0); },
+         [] { EXPECT_EQ(Row(), "5 2 7 3 | 8 6 _ _ _ _"); },
+         {NameAnswer(7, "dizaines")}},
+        {QuestionKind::Digit,
+         "Dans le nombre suivant, indiquez le chiffre des dizaines :",
+         [] { flow::Edit1Click(3); },
+         [] { flow::Edit1Click(2); },
          [] {
              for (int i = 1; i <= 10; ++i)
                  EXPECT_EQ(Board.Cells[i].Colour, i == 3 ? CellColour::Red : CellColour::Window) << i;
@@ -201,11 +209,10 @@ TEST_P(DigitQuestion, SecondChanceCanBeWon)
     ExpectBetweenQuestions();
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, DigitQuestion, ::testing::Values(0, 1, 2),
-                         [](const auto &info) {
-                             const QuestionKind kind = DigitCases()[static_cast<std::size_t>(info.param)].kind;
-                             return "Kind" + std::to_string(KindNumber(kind));
-                         });
+INSTANTIATE_TEST_SUITE_P(Kinds, DigitQuestion, ::testing::Values(0, 1, 2), [](const auto &info) {
+    const QuestionKind kind = DigitCases()[static_cast<std::size_t>(info.param)].kind;
+    return "Kind" + std::to_string(KindNumber(kind));
+});
 
 TEST_F(DigitQuestions, NameQuestionWithNoNameChosenIsWrong)
 {

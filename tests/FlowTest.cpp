@@ -43,9 +43,8 @@ TEST_F(QuestionFlow, ModeChoosesTheKinds)
 {
     const std::set<QuestionKind> digits = {QuestionKind::Comma, QuestionKind::Name, QuestionKind::Digit,
                                            QuestionKind::Zeros};
-    const std::set<QuestionKind> all = {QuestionKind::Comma,    QuestionKind::Name,
-                                        QuestionKind::Digit,    QuestionKind::Zeros,
-                                        QuestionKind::Multiply, QuestionKind::MultiplyDecimal,
+    const std::set<QuestionKind> all = {QuestionKind::Comma, QuestionKind::Name,     QuestionKind::Digit,
+                                        QuestionKind::Zeros, QuestionKind::Multiply, QuestionKind::MultiplyDecimal,
                                         QuestionKind::Divide};
     EXPECT_EQ(KindsDrawn(true), digits);
     EXPECT_EQ(KindsDrawn(false), all);
@@ -79,8 +78,9 @@ struct HelpCase {
 TEST_F(QuestionFlow, HelpTextFollowsTheKind)
 {
     const std::vector<HelpCase> cases = {
-        {QuestionKind::None, nullptr, "Cliquez sur Nouvelle question après avoir choisi la variété des questions que vous désirez "
-                  "(en haut à droite)."},
+        {QuestionKind::None, nullptr,
+         "Cliquez sur Nouvelle question après avoir choisi la variété des questions que vous désirez "
+         "(en haut à droite)."},
         {QuestionKind::Comma, [] { ScriptDigitQuestion(QuestionKind::Comma, "5 2 7 3 8 6", 3, 5); },
          "Cliquez entre deux chiffres pour placer la virgule. Cliquez entre deux autres chiffres pour modifier "
          "sa position."},
@@ -93,8 +93,8 @@ TEST_F(QuestionFlow, HelpTextFollowsTheKind)
          "Cliquez sur les zéros inutiles pour les faire disparaître. Double-cliquez sur la virgule pour la "
          "faire disparaître. Pour retrouver la consigne de départ, cliquez sur le bouton Rétablir."},
         {QuestionKind::Multiply, [] { ScriptOperationQuestion(QuestionKind::Multiply, "3,5", 1); }, operationHelp},
-        {QuestionKind::MultiplyDecimal,
-         [] { ScriptOperationQuestion(QuestionKind::MultiplyDecimal, "3,5", 1); }, operationHelp},
+        {QuestionKind::MultiplyDecimal, [] { ScriptOperationQuestion(QuestionKind::MultiplyDecimal, "3,5", 1); },
+         operationHelp},
         {QuestionKind::Divide, [] { ScriptOperationQuestion(QuestionKind::Divide, "3,5", 1); }, operationHelp},
     };
     for (const HelpCase &c : cases) {
@@ -130,15 +130,21 @@ TEST_F(QuestionFlow, SlotClicksFollowTheKind)
         {[] { ScriptDigitQuestion(QuestionKind::Comma, "5 2 7 3 8 6", 3, 5); }, {"c2", "c5"}, "5 2 7 3 8 | 6 _ _ _ _"},
         {[] { ScriptDigitQuestion(QuestionKind::Comma, "5 2 7 3 8 6", 3, 5); }, {"c2", "d4"}, "5 2 7 3 | 8 6 _ _ _ _"},
         // Kinds 2 and 3 ignore slots.
-        {[] { ScriptDigitQuestion(QuestionKind::Name, "5 2 7 3 8 6", 3, 5); }, {"c1", "d4", "d2"}, "5 2 7 3 | 8 6 _ _ _ _"},
-        {[] { ScriptDigitQuestion(QuestionKind::Digit, "5 2 7 3 8 6", 3, 5); }, {"c1", "d4", "d2"}, "5 2 7 3 | 8 6 _ _ _ _"},
+        {[] { ScriptDigitQuestion(QuestionKind::Name, "5 2 7 3 8 6", 3, 5); },
+         {"c1", "d4", "d2"},
+         "5 2 7 3 | 8 6 _ _ _ _"},
+        {[] { ScriptDigitQuestion(QuestionKind::Digit, "5 2 7 3 8 6", 3, 5); },
+         {"c1", "d4", "d2"},
+         "5 2 7 3 | 8 6 _ _ _ _"},
         // Kind 4: a click does nothing; a double-click empties its own slot only.
         {[] { ScriptZeroQuestion("0 7 2 | 3 0 0"); }, {"c1", "d1"}, "0 7 2 | 3 0 0 _ _ _ _"},
         {[] { ScriptZeroQuestion("0 7 2 | 3 0 0"); }, {"d3"}, "0 7 2 3 0 0 _ _ _ _"},
         // Kinds 5 to 7: a click moves the one comma, a double-click leaves none.
         {[] { ScriptOperationQuestion(QuestionKind::Multiply, "3,52", 1); }, {"c2"}, "_ _ | _ 3 5 2 _ _ _ _"},
         {[] { ScriptOperationQuestion(QuestionKind::Multiply, "3,52", 1); }, {"c5"}, "_ _ _ 3 5 | 2 _ _ _ _"},
-        {[] { ScriptOperationQuestion(QuestionKind::MultiplyDecimal, "3,52", 1); }, {"c8", "d5"}, "_ _ _ 3 5 2 _ _ _ _"},
+        {[] { ScriptOperationQuestion(QuestionKind::MultiplyDecimal, "3,52", 1); },
+         {"c8", "d5"},
+         "_ _ _ 3 5 2 _ _ _ _"},
         {[] { ScriptOperationQuestion(QuestionKind::Divide, "352", 1); }, {"c5"}, "_ _ _ 3 5 | 2 _ _ _ _"},
     };
     for (const SlotCase &c : cases) {

@@ -86,9 +86,10 @@ TEST_F(OperationQuestions, DroppedZerosStopAtTheFirstOtherDigitOrAfterE)
         const char *operand;
         int e, dropped;
     };
-    const Case cases[] = {{QuestionKind::Divide, "350", 2, 1},   {QuestionKind::MultiplyDecimal, "350", 2, 1}, {QuestionKind::Divide, "300", 3, 2},
-                          {QuestionKind::Divide, "3000", 1, 1},  {QuestionKind::Divide, "3000", 3, 3},         {QuestionKind::Multiply, "3500", 2, 0},
-                          {QuestionKind::Divide, "30,5", 3, 0},  {QuestionKind::MultiplyDecimal, "305", 3, 0}};
+    const Case cases[] = {{QuestionKind::Divide, "350", 2, 1},  {QuestionKind::MultiplyDecimal, "350", 2, 1},
+                          {QuestionKind::Divide, "300", 3, 2},  {QuestionKind::Divide, "3000", 1, 1},
+                          {QuestionKind::Divide, "3000", 3, 3}, {QuestionKind::Multiply, "3500", 2, 0},
+                          {QuestionKind::Divide, "30,5", 3, 0}, {QuestionKind::MultiplyDecimal, "305", 3, 0}};
     for (const Case &c : cases) {
         ResetGame();
         ScriptOperationQuestion(c.kind, c.operand, c.e);
@@ -111,11 +112,9 @@ TEST_F(OperationQuestions, AddedZerosFillOutwardsThreeAtMostOnEachSide)
     ScriptOperationQuestion(QuestionKind::Multiply, "3,52", 1);
     NewScriptedQuestion();
     const std::vector<std::pair<std::string, std::string>> steps = {
-        {"L", "_ _ 0 3 | 5 2 _ _ _ _"},
-        {"L L", "0 0 0 3 | 5 2 _ _ _ _"},
+        {"L", "_ _ 0 3 | 5 2 _ _ _ _"},       {"L L", "0 0 0 3 | 5 2 _ _ _ _"},
         {"L", "0 0 0 3 | 5 2 _ _ _ _"},  // a fourth press does nothing
-        {"R R R R", "0 0 0 3 | 5 2 0 0 0 _"},
-        {"B", "_ _ _ 3 | 5 2 _ _ _ _"},
+        {"R R R R", "0 0 0 3 | 5 2 0 0 0 _"}, {"B", "_ _ _ 3 | 5 2 _ _ _ _"},
         {"R", "_ _ _ 3 | 5 2 0 _ _ _"},
     };
     for (const auto &[actions, row] : steps) {
@@ -243,35 +242,33 @@ TEST_P(OperationVerdict, CheckAgreesWithTheExample)
     EXPECT_EQ(messages.front(), v.right ? Bravo : SecondChance);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Examples, OperationVerdict,
-    ::testing::Values(
-        Verdict{QuestionKind::Multiply, "3,52", 1, "c5", "35,2", true},
-        Verdict{QuestionKind::Multiply, "3,5", 3, "R R d4", "3500", true},
-        Verdict{QuestionKind::Multiply, "35", 2, "R R", "3500", true},
-        Verdict{QuestionKind::Divide, "4,5", 2, "L L c2", "0,045", true},
-        Verdict{QuestionKind::MultiplyDecimal, "4,5", 2, "L L c2", "0,045", true},
-        Verdict{QuestionKind::Divide, "4,5", 2, "L L L c2", "00,045", false},
-        Verdict{QuestionKind::Divide, "350", 1, "x6", "35", true},
-        Verdict{QuestionKind::Divide, "567", 1, "L c5", "056,7", false},
-        Verdict{QuestionKind::Divide, "350", 2, "x6 c4", "3,5", true},
-        Verdict{QuestionKind::Divide, "3500", 2, "x7 x6", "35", true},
-        Verdict{QuestionKind::Divide, "3500", 2, "x6", "35_0", false},
-        Verdict{QuestionKind::Divide, "300", 3, "L c3 x6 x5", "0,3", true},
-        Verdict{QuestionKind::Divide, "3,05", 1, "L c3", "0,305", true},
-        Verdict{QuestionKind::Multiply, "3,5", 1, "d4 R", "350", false},
-        Verdict{QuestionKind::Divide, "3,5", 1, "L L L x2 c3", "0_0,35", false},
-        // Boards that only read right through a gap or a stray zero are wrong.
-        Verdict{QuestionKind::Multiply, "3,52", 1, "c5 R", "35,20", false},
-        Verdict{QuestionKind::Divide, "560", 1, "L x6", "056", false},
-        Verdict{QuestionKind::Multiply, "3,5", 1, "d4 R R x6", "35_0", false},
-        Verdict{QuestionKind::Divide, "3,5", 1, "L L x2 L c3", "0_0,35", false},
-        Verdict{QuestionKind::Multiply, "35", 1, "R R R x7", "350_0", false},
-        Verdict{QuestionKind::Multiply, "3,57", 1, "c5 R", "35,70", false},
-        Verdict{QuestionKind::Multiply, "3,57", 1, "c5 R R x7", "35,7_0", false},
-        Verdict{QuestionKind::Divide, "350", 1, "L x6", "035", false},
-        Verdict{QuestionKind::Divide, "30", 1, "L L x3 x5", "0_3", false}),
-    VerdictName);
+INSTANTIATE_TEST_SUITE_P(Examples, OperationVerdict,
+                         ::testing::Values(Verdict{QuestionKind::Multiply, "3,52", 1, "c5", "35,2", true},
+                                           Verdict{QuestionKind::Multiply, "3,5", 3, "R R d4", "3500", true},
+                                           Verdict{QuestionKind::Multiply, "35", 2, "R R", "3500", true},
+                                           Verdict{QuestionKind::Divide, "4,5", 2, "L L c2", "0,045", true},
+                                           Verdict{QuestionKind::MultiplyDecimal, "4,5", 2, "L L c2", "0,045", true},
+                                           Verdict{QuestionKind::Divide, "4,5", 2, "L L L c2", "00,045", false},
+                                           Verdict{QuestionKind::Divide, "350", 1, "x6", "35", true},
+                                           Verdict{QuestionKind::Divide, "567", 1, "L c5", "056,7", false},
+                                           Verdict{QuestionKind::Divide, "350", 2, "x6 c4", "3,5", true},
+                                           Verdict{QuestionKind::Divide, "3500", 2, "x7 x6", "35", true},
+                                           Verdict{QuestionKind::Divide, "3500", 2, "x6", "35_0", false},
+                                           Verdict{QuestionKind::Divide, "300", 3, "L c3 x6 x5", "0,3", true},
+                                           Verdict{QuestionKind::Divide, "3,05", 1, "L c3", "0,305", true},
+                                           Verdict{QuestionKind::Multiply, "3,5", 1, "d4 R", "350", false},
+                                           Verdict{QuestionKind::Divide, "3,5", 1, "L L L x2 c3", "0_0,35", false},
+                                           // Boards that only read right through a gap or a stray zero are wrong.
+                                           Verdict{QuestionKind::Multiply, "3,52", 1, "c5 R", "35,20", false},
+                                           Verdict{QuestionKind::Divide, "560", 1, "L x6", "056", false},
+                                           Verdict{QuestionKind::Multiply, "3,5", 1, "d4 R R x6", "35_0", false},
+                                           Verdict{QuestionKind::Divide, "3,5", 1, "L L x2 L c3", "0_0,35", false},
+                                           Verdict{QuestionKind::Multiply, "35", 1, "R R R x7", "350_0", false},
+                                           Verdict{QuestionKind::Multiply, "3,57", 1, "c5 R", "35,70", false},
+                                           Verdict{QuestionKind::Multiply, "3,57", 1, "c5 R R x7", "35,7_0", false},
+                                           Verdict{QuestionKind::Divide, "350", 1, "L x6", "035", false},
+                                           Verdict{QuestionKind::Divide, "30", 1, "L L x3 x5", "0_3", false}),
+                         VerdictName);
 
 struct ShownAnswer {
     QuestionKind kind;
@@ -304,20 +301,21 @@ TEST_P(OperationAnswer, IsShownUnderTheOperationLineAndJudgedRight)
     Question.Kind = QuestionKind::None;
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, OperationAnswer,
-                         ::testing::Values(ShownAnswer{QuestionKind::Multiply, "3,52", 1, "_ _ _ 3 5 | 2 _ _ _ _"},
-                                           ShownAnswer{QuestionKind::Multiply, "3,5", 3, "_ _ _ 3 5 0 0 _ _ _"},
-                                           ShownAnswer{QuestionKind::Multiply, "35", 2, "_ _ _ 3 5 0 0 _ _ _"},
-                                           ShownAnswer{QuestionKind::Divide, "4,5", 2, "_ 0 | 0 4 5 _ _ _ _ _"},
-                                           ShownAnswer{QuestionKind::MultiplyDecimal, "4,5", 2, "_ 0 | 0 4 5 _ _ _ _ _"},
-                                           ShownAnswer{QuestionKind::Divide, "350", 1, "_ _ _ 3 5 _ _ _ _ _"},
-                                           ShownAnswer{QuestionKind::Divide, "350", 2, "_ _ _ 3 | 5 _ _ _ _ _"},
-                                           ShownAnswer{QuestionKind::Divide, "3500", 2, "_ _ _ 3 5 _ _ _ _ _"},
-                                           ShownAnswer{QuestionKind::Divide, "300", 3, "_ _ 0 | 3 _ _ _ _ _ _"},
-                                           ShownAnswer{QuestionKind::Divide, "3000", 1, "_ _ _ 3 0 0 _ _ _ _"},
-                                           ShownAnswer{QuestionKind::MultiplyDecimal, "3,05", 1, "_ _ 0 | 3 0 5 _ _ _ _"}),
-                         [](const ::testing::TestParamInfo<ShownAnswer> &info) {
-                             return OperationName(info.param.kind, info.param.operand, info.param.e);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Examples, OperationAnswer,
+    ::testing::Values(ShownAnswer{QuestionKind::Multiply, "3,52", 1, "_ _ _ 3 5 | 2 _ _ _ _"},
+                      ShownAnswer{QuestionKind::Multiply, "3,5", 3, "_ _ _ 3 5 0 0 _ _ _"},
+                      ShownAnswer{QuestionKind::Multiply, "35", 2, "_ _ _ 3 5 0 0 _ _ _"},
+                      ShownAnswer{QuestionKind::Divide, "4,5", 2, "_ 0 | 0 4 5 _ _ _ _ _"},
+                      ShownAnswer{QuestionKind::MultiplyDecimal, "4,5", 2, "_ 0 | 0 4 5 _ _ _ _ _"},
+                      ShownAnswer{QuestionKind::Divide, "350", 1, "_ _ _ 3 5 _ _ _ _ _"},
+                      ShownAnswer{QuestionKind::Divide, "350", 2, "_ _ _ 3 | 5 _ _ _ _ _"},
+                      ShownAnswer{QuestionKind::Divide, "3500", 2, "_ _ _ 3 5 _ _ _ _ _"},
+                      ShownAnswer{QuestionKind::Divide, "300", 3, "_ _ 0 | 3 _ _ _ _ _ _"},
+                      ShownAnswer{QuestionKind::Divide, "3000", 1, "_ _ _ 3 0 0 _ _ _ _"},
+                      ShownAnswer{QuestionKind::MultiplyDecimal, "3,05", 1, "_ _ 0 | 3 0 5 _ _ _ _"}),
+    [](const ::testing::TestParamInfo<ShownAnswer> &info) {
+        return OperationName(info.param.kind, info.param.operand, info.param.e);
+    });
 
 }  // namespace

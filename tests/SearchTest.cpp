@@ -48,7 +48,8 @@ StateKey Key()
     for (int i = 1; i <= 10; ++i) {
         const Cell &c = Board.Cells[i];
         const std::uint64_t digit = c.Text.empty() ? 10 : static_cast<std::uint64_t>(c.Text[1] - '0');
-        cells = cells << 6 | digit << 2 | static_cast<std::uint64_t>(c.Visible) << 1 | static_cast<std::uint64_t>(c.Tag);
+        cells =
+            cells << 6 | digit << 2 | static_cast<std::uint64_t>(c.Visible) << 1 | static_cast<std::uint64_t>(c.Tag);
     }
     for (int k = 1; k <= 9; ++k)
         rest = rest << 1 | !Board.Separators[k].empty();
@@ -152,8 +153,8 @@ void SearchOperations(const std::vector<Operation> &operations)
         EXPECT_EQ(r.broken, "");
         EXPECT_GT(r.right, 0u) << o.operand << " " << o.kind << " e " << o.e << ": no right board is reachable";
     }
-    std::cout << "[ searched ] " << operations.size() << " operations, " << total.boards << " boards, "
-              << total.right << " right, " << total.disagreements << " disagreements\n";
+    std::cout << "[ searched ] " << operations.size() << " operations, " << total.boards << " boards, " << total.right
+              << " right, " << total.disagreements << " disagreements\n";
 }
 
 const QuestionKind OperationKinds[] = {QuestionKind::Multiply, QuestionKind::MultiplyDecimal, QuestionKind::Divide};
@@ -169,9 +170,9 @@ std::vector<Operation> EveryOperation(const std::vector<std::string> &operands)
     return operations;
 }
 
-const std::vector<std::string> telling = {"305", "350", "300", "3000", "3500", "560", "567", "4,5", "3,05",
-                                          "3,52", "35", "3,5", "30,5", "3,052", "30,52", "305,2", "1000",
-                                          "20,01", "10"};
+const std::vector<std::string> telling = {"305",   "350",   "300",  "3000",  "3500", "560",  "567",
+                                          "4,5",   "3,05",  "3,52", "35",    "3,5",  "30,5", "3,052",
+                                          "30,52", "305,2", "1000", "20,01", "10"};
 
 // A quick sample: each telling operand once, kinds and factors taken in turn.
 TEST_F(ReachableBoards, OperationChecksAgreeWithTheOracleOnEveryReachableBoard)
@@ -219,9 +220,9 @@ TEST_F(ReachableBoards, LONG_OperationChecksAgreeWithTheOracleForEveryOperation)
 TEST_F(ReachableBoards, ZeroChecksAgreeWithTheOracleOnEveryReachableBoard)
 {
     std::size_t boards = 0;
-    for (const char *number : {"0 7 2 | 3 0 0", "5 8 | 0 0", "0 0 | 7 4", "3 0 | 0 5", "0 0 | 0 5 3 6",
-                               "1 0 | 0 2 0", "0 0 0 4 | 0 0 2", "0 0 4 3 | 0 2 0 5 1 0", "9 0 0 0 | 1 0 0 0 0 0",
-                               "0 2 0 3 | 0 0", "7 0 | 0 6"}) {
+    for (const char *number :
+         {"0 7 2 | 3 0 0", "5 8 | 0 0", "0 0 | 7 4", "3 0 | 0 5", "0 0 | 0 5 3 6", "1 0 | 0 2 0", "0 0 0 4 | 0 0 2",
+          "0 0 4 3 | 0 2 0 5 1 0", "9 0 0 0 | 1 0 0 0 0 0", "0 2 0 3 | 0 0", "7 0 | 0 6"}) {
         ResetGame();
         ScriptZeroQuestion(number);
         flow::Button1Click();

@@ -51,7 +51,7 @@ struct ZeroCase {
     const char *number;
     std::vector<int> superfluous;  // cells a right answer hides
     bool commaGoes;
-    const char *answer;            // the row of the right answer
+    const char *answer;  // the row of the right answer
 };
 
 class ZeroQuestion : public Game, public ::testing::WithParamInterface<ZeroCase> {
@@ -134,14 +134,14 @@ std::string ZeroCaseName(const ::testing::TestParamInfo<ZeroCase> &info)
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kind4, ZeroQuestion,
-    ::testing::Values(ZeroCase{"0 7 2 | 3 0 0", {1, 5, 6}, false, "_ 7 2 | 3 _ _ _ _ _ _"},
-                      ZeroCase{"5 8 | 0 0", {3, 4}, true, "5 8 _ _ _ _ _ _ _ _"},
-                      ZeroCase{"0 0 | 7 4", {1}, false, "_ 0 | 7 4 _ _ _ _ _ _"},
-                      ZeroCase{"0 0 4 3 | 0 2 0 5 1 0", {1, 2, 10}, false, "_ _ 4 3 | 0 2 0 5 1 _"},
-                      ZeroCase{"3 0 0 | 1 0 4", {}, false, "3 0 0 | 1 0 4 _ _ _ _"}),
-    ZeroCaseName);
+INSTANTIATE_TEST_SUITE_P(Kind4, ZeroQuestion,
+                         ::testing::Values(ZeroCase{"0 7 2 | 3 0 0", {1, 5, 6}, false, "_ 7 2 | 3 _ _ _ _ _ _"},
+                                           ZeroCase{"5 8 | 0 0", {3, 4}, true, "5 8 _ _ _ _ _ _ _ _"},
+                                           ZeroCase{"0 0 | 7 4", {1}, false, "_ 0 | 7 4 _ _ _ _ _ _"},
+                                           ZeroCase{
+                                               "0 0 4 3 | 0 2 0 5 1 0", {1, 2, 10}, false, "_ _ 4 3 | 0 2 0 5 1 _"},
+                                           ZeroCase{"3 0 0 | 1 0 4", {}, false, "3 0 0 | 1 0 4 _ _ _ _"}),
+                         ZeroCaseName);
 
 TEST_F(ZeroQuestions, CellClickHidesAnyDigitAndKeepsItsMark)
 {

@@ -120,8 +120,8 @@ void Pupil::Spoil()
         plan.erase(plan.begin() + 1 + draws.Below(steps - 1));
         return;
     }
-    static const Event extras[] = {{Action::ZeroLeft}, {Action::ZeroRight}, {Action::Cell, 0},
-                                   {Action::Slot, 0},  {Action::DoubleClick, 0}};
+    static const Event extras[] = {
+        {Action::ZeroLeft}, {Action::ZeroRight}, {Action::Cell, 0}, {Action::Slot, 0}, {Action::DoubleClick, 0}};
     Event extra = extras[draws.Below(5)];
     if (extra.action == Action::Cell)
         extra.index = 1 + draws.Below(10);

@@ -144,7 +144,8 @@ std::string CheckDigitSetUp(QuestionKind kind, int n)
         return "the digit's place has no name";
     const auto &items = Controls.RadioGroup1.Items;
     for (std::size_t item = 0; item < items.size(); ++item)
-        if (PlaceOffset(items[item]) == 99 || std::find(items.begin(), items.begin() + item, items[item]) != items.begin() + item)
+        if (PlaceOffset(items[item]) == 99 ||
+            std::find(items.begin(), items.begin() + item, items[item]) != items.begin() + item)
             return "the list of names is not the seven names of places";
     if (Controls.RadioGroup1.ItemIndex != -1)
         return "a name is chosen in a new question";
@@ -483,8 +484,8 @@ std::string Session::Play(Event event, std::uint8_t questionByte)
     if (failure.empty())
         failure = CheckEffect(event, before);
     if (!failure.empty())
-        failure += "\n  row before: " + Row(before.board) + "\n  row after:  " + Row() + "\n  question: " +
-                   KindText(questionKind) + ", " + Controls.Label1.Text +
+        failure += "\n  row before: " + Row(before.board) + "\n  row after:  " + Row() +
+                   "\n  question: " + KindText(questionKind) + ", " + Controls.Label1.Text +
                    (IsOperation(questionKind) ? " " + Question.NumberText : "");
     return failure;
 }
@@ -536,9 +537,7 @@ std::string Session::CheckVerdict(const Before &before)
         return KindText(kind) + " verdict \"" + messages.front() + "\" on a board that reads " +
                (before.judged ? "right" : "wrong");
     switch (verdict) {
-    case Verdict::Bravo:
-        ++tally.bravo[byKind];
-        return Row() == Row(before.board) ? "" : "Bravo changed the board";
+    case Verdict::Bravo: ++tally.bravo[byKind]; return Row() == Row(before.board) ? "" : "Bravo changed the board";
     case Verdict::SecondChance:
         ++tally.secondChance[byKind];
         wrongChecks = 1;

@@ -46,8 +46,8 @@ bool Allowed(Event event);
 std::vector<Event> AllowedEvents();
 
 struct Tally {
-    std::uint64_t events = 0;     // events played (those the window offered)
-    std::uint64_t questions = 0;  // questions set up
+    std::uint64_t events = 0;                                       // events played (those the window offered)
+    std::uint64_t questions = 0;                                    // questions set up
     std::array<std::uint64_t, 8> bravo{}, secondChance{}, shown{};  // by KindNumber
 };
 

@@ -45,8 +45,8 @@ std::string Counts(const std::array<std::uint64_t, 8> &byKind)
 std::filesystem::path Save(const std::vector<std::uint8_t> &input, const std::string &name)
 {
     const std::filesystem::path path = std::filesystem::absolute(name);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(input.data()),
-                                                static_cast<std::streamsize>(input.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char *>(input.data()), static_cast<std::streamsize>(input.size()));
     return path;
 }
 
@@ -69,9 +69,8 @@ Tally RunStorm(const std::string &name, std::uint32_t seed, int patience,
         if (!Allowed(choice.event))
             failure = "the right answer needs an event the window does not offer";
         else if (choice.answers && !oracle::Answers(board::Question.Kind))
-            failure = "the right answer played through the window does not read right: " +
-                      testing_support::Row() + " for " +
-                      board::Controls.Label1.Text + " " + board::Question.NumberText;
+            failure = "the right answer played through the window does not read right: " + testing_support::Row() +
+                      " for " + board::Controls.Label1.Text + " " + board::Question.NumberText;
         else
             failure = session.Play(choice.event, choice.questionByte);
         if (!failure.empty()) {
@@ -80,8 +79,8 @@ Tally RunStorm(const std::string &name, std::uint32_t seed, int patience,
                 last += "\n    " + event;
             const auto saved = Save(input, name + "-" + std::to_string(seed) + ".input");
             ADD_FAILURE() << name << " seed " << seed << ", event " << number << " (" << recent.back()
-                          << "): " << failure << "\n  last events:" << last << "\n  replay: VIRGULON_STORM_SEED="
-                          << seed << ", or storm_fuzz " << saved.string();
+                          << "): " << failure << "\n  last events:" << last
+                          << "\n  replay: VIRGULON_STORM_SEED=" << seed << ", or storm_fuzz " << saved.string();
             return session.Counts();
         }
     }
@@ -102,8 +101,7 @@ std::uint32_t StormSeed() { return static_cast<std::uint32_t>(FromEnvironment("V
 TEST(Storm, EveryEventKeepsEveryRule)
 {
     const std::uint64_t events = FromEnvironment("VIRGULON_STORM_EVENTS", 1'000'000);
-    const Tally tally =
-        RunStorm("storm", StormSeed(), 40, [events](const Tally &t) { return t.events >= events; });
+    const Tally tally = RunStorm("storm", StormSeed(), 40, [events](const Tally &t) { return t.events >= events; });
     if (events >= 100'000 && !HasFailure())
         for (board::QuestionKind kind : board::QuestionKinds) {
             EXPECT_GT(Of(tally.bravo, kind), 0u) << "no right answer in " << kind;

@@ -50,10 +50,10 @@ bool BoardIsRight();
 bool Answers(board::QuestionKind kind);
 
 // The prompt and the row of kinds 1 to 3, read as a pupil reads them.
-int CommaSlot();                 // the one slot showing ",", -1 when none or several
-int CellShowing(int digit);      // the one shown cell with that digit, -1 when none or several
-int PromptDigit();               // the digit "le chiffre D" of the prompt, -1 when none
-std::string PromptPlace();       // the place "chiffre des NAME" of the prompt
+int CommaSlot();                           // the one slot showing ",", -1 when none or several
+int CellShowing(int digit);                // the one shown cell with that digit, -1 when none or several
+int PromptDigit();                         // the digit "le chiffre D" of the prompt, -1 when none
+std::string PromptPlace();                 // the place "chiffre des NAME" of the prompt
 int PlaceOffset(const std::string &name);  // milliers 3 .. unités 0 .. millièmes -3; 99 when unknown
 std::string PlaceAt(int offset);           // the inverse; "" out of range
 

@@ -33,8 +33,7 @@ void RecordLabel2DblClick(int slot)
 
 }  // namespace
 
-class TestEvents : public QObject
-{
+class TestEvents : public QObject {
     Q_OBJECT
 
     Tfm *window = nullptr;

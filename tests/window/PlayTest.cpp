@@ -36,8 +36,7 @@ const testing_support::QuestionScript Division = OperationQuestion(QuestionKind:
 
 }  // namespace
 
-class TestPlay : public QObject
-{
+class TestPlay : public QObject {
     Q_OBJECT
 
     Tfm *window = nullptr;
@@ -111,25 +110,42 @@ private slots:
         const QString name = "Dans le nombre suivant, le chiffre 7 est le chiffre des...";
         const QString digit = "Dans le nombre suivant, indiquez le chiffre des unités :";
         QTest::newRow("kind 1, right at the second try")
-            << QuestionKind::Comma << comma << "1 2 7 3 9 5 . . . ." << "slot 5" << "1 2 7 3 9,5 . . . ." << "slot 3"
+            << QuestionKind::Comma << comma << "1 2 7 3 9 5 . . . ."
+            << "slot 5"
+            << "1 2 7 3 9,5 . . . ."
+            << "slot 3"
             << "1 2 7,3 9 5 . . . ." << QStringList{SecondChance, Bravo} << "1 2 7,3 9 5 . . . .";
         QTest::newRow("kind 1, answer shown")
-            << QuestionKind::Comma << comma << "1 2 7 3 9 5 . . . ." << "slot 5" << "1 2 7 3 9,5 . . . ." << "slot 1"
+            << QuestionKind::Comma << comma << "1 2 7 3 9 5 . . . ."
+            << "slot 5"
+            << "1 2 7 3 9,5 . . . ."
+            << "slot 1"
             << "1,2 7 3 9 5 . . . ." << QStringList{SecondChance, Answer} << "1 2 7,3 9 5 . . . .";
         QTest::newRow("kind 2, right at the second try")
-            << QuestionKind::Name << name << "1 2 7,3 9 5 . . . . | -" << "name 3" << "1 2 7,3 9 5 . . . . | dizaines"
-            << "name 6" << "1 2 7,3 9 5 . . . . | unités" << QStringList{SecondChance, Bravo}
-            << "1 2 7,3 9 5 . . . . | unités";
+            << QuestionKind::Name << name << "1 2 7,3 9 5 . . . . | -"
+            << "name 3"
+            << "1 2 7,3 9 5 . . . . | dizaines"
+            << "name 6"
+            << "1 2 7,3 9 5 . . . . | unités" << QStringList{SecondChance, Bravo} << "1 2 7,3 9 5 . . . . | unités";
         QTest::newRow("kind 2, nothing chosen, answer shown")
-            << QuestionKind::Name << name << "1 2 7,3 9 5 . . . . | -" << "nothing" << "1 2 7,3 9 5 . . . . | -" << "name 0"
+            << QuestionKind::Name << name << "1 2 7,3 9 5 . . . . | -"
+            << "nothing"
+            << "1 2 7,3 9 5 . . . . | -"
+            << "name 0"
             << "1 2 7,3 9 5 . . . . | centaines"
             << QStringList{SecondChance, Answer, QString::fromStdString(testing_support::NameAnswer(7, "unités"))}
             << "1 2 7,3 9 5 . . . . | centaines";
         QTest::newRow("kind 3, right at the second try")
-            << QuestionKind::Digit << digit << "1 2 7,3 9 5 . . . ." << "cell 1" << "[1] 2 7,3 9 5 . . . ." << "cell 3"
+            << QuestionKind::Digit << digit << "1 2 7,3 9 5 . . . ."
+            << "cell 1"
+            << "[1] 2 7,3 9 5 . . . ."
+            << "cell 3"
             << "1 2 [7],3 9 5 . . . ." << QStringList{SecondChance, Bravo} << "1 2 [7],3 9 5 . . . .";
         QTest::newRow("kind 3, answer shown")
-            << QuestionKind::Digit << digit << "1 2 7,3 9 5 . . . ." << "cell 1" << "[1] 2 7,3 9 5 . . . ." << "cell 2"
+            << QuestionKind::Digit << digit << "1 2 7,3 9 5 . . . ."
+            << "cell 1"
+            << "[1] 2 7,3 9 5 . . . ."
+            << "cell 2"
             << "1 [2] 7,3 9 5 . . . ." << QStringList{SecondChance, Answer} << "1 2 [7],3 9 5 . . . .";
     }
 

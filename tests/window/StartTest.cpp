@@ -28,8 +28,7 @@ bool Answers(const QString &name)
 
 }  // namespace
 
-class TestStart : public QObject
-{
+class TestStart : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> runtime;

@@ -37,7 +37,7 @@ namespace {
 
 constexpr std::uint32_t DefaultSeed = 1789;
 constexpr int DefaultGestures = 40000;
-constexpr int WarmUp = 2000;     // gestures before the first memory window
+constexpr int WarmUp = 2000;        // gestures before the first memory window
 constexpr int MemoryWindow = 1000;  // gestures in each of the two compared windows
 constexpr long AllowedGrowthKiB = 1024;
 
@@ -81,8 +81,7 @@ enum class Gesture { Click, DoubleClick, Slip };
 
 }  // namespace
 
-class TestStorm : public QObject
-{
+class TestStorm : public QObject {
     Q_OBJECT
 
     QWidget *window = nullptr;
@@ -361,8 +360,8 @@ private slots:
         }
         const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
 
-        qInfo("seed %u: %d gestures, %ld mouse events in %.1f s (%.0f events/s)", seed, gestures, mouseEvents,
-              seconds, static_cast<double>(mouseEvents) / seconds);
+        qInfo("seed %u: %d gestures, %ld mouse events in %.1f s (%.0f events/s)", seed, gestures, mouseEvents, seconds,
+              static_cast<double>(mouseEvents) / seconds);
         qInfo("questions of kinds 1 to 7: %d %d %d %d %d %d %d; verdicts: %d bravo, %d second chances, %d answers",
               questions[1], questions[2], questions[3], questions[4], questions[5], questions[6], questions[7],
               verdicts[0], verdicts[1], verdicts[2]);

@@ -175,7 +175,12 @@ bool MessageAnswerer::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Show && !event->spontaneous())
         if (auto *box = qobject_cast<QMessageBox *>(watched))
             QMetaObject::invokeMethod(
-                this, [this, box = QPointer<QMessageBox>(box)] { if (box) Answer(box); }, Qt::QueuedConnection);
+                this,
+                [this, box = QPointer<QMessageBox>(box)] {
+                    if (box)
+                        Answer(box);
+                },
+                Qt::QueuedConnection);
     return QObject::eventFilter(watched, event);
 }
 

@@ -53,8 +53,7 @@ QString Mismatches(QWidget *window);
 // While it lives, answers each message box of the window's as soon as it has
 // shown, by clicking its OK button; keeps what the boxes said and what was
 // wrong with them.
-class MessageAnswerer : public QObject
-{
+class MessageAnswerer : public QObject {
 public:
     explicit MessageAnswerer(QWidget *window);
     ~MessageAnswerer() override;
