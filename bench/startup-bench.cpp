@@ -56,8 +56,8 @@ double Now()
 struct Options {
     int rounds = 15;
     int warmup = 2;
-    double settleMs = 500;   // after the first paint, before reading the memory
-    double pauseMs = 300;    // between two runs
+    double settleMs = 500;  // after the first paint, before reading the memory
+    double pauseMs = 300;   // between two runs
     double timeoutMs = 20000;
     std::string csv, shots;
     bool verbose = false;
@@ -126,8 +126,8 @@ public:
             return false;
         }
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        Reply<xcb_generic_error_t> error(xcb_request_check(
-            c_, xcb_change_window_attributes_checked(c_, root_, XCB_CW_EVENT_MASK, &mask)));
+        Reply<xcb_generic_error_t> error(
+            xcb_request_check(c_, xcb_change_window_attributes_checked(c_, root_, XCB_CW_EVENT_MASK, &mask)));
         if (error) {
             std::fprintf(stderr, "startup-bench: cannot listen to the root window\n");
             return false;
@@ -176,9 +176,9 @@ public:
                     if (std::find(windows_.begin(), windows_.end(), e->drawable) == windows_.end())
                         continue;
                     if (options_.verbose)
-                        std::fprintf(stderr, "  %8.2f ms  damage 0x%x %dx%d+%d+%d of %dx%d\n", t,
-                                     e->drawable, e->area.width, e->area.height, e->area.x,
-                                     e->area.y, e->geometry.width, e->geometry.height);
+                        std::fprintf(stderr, "  %8.2f ms  damage 0x%x %dx%d+%d+%d of %dx%d\n", t, e->drawable,
+                                     e->area.width, e->area.height, e->area.x, e->area.y, e->geometry.width,
+                                     e->geometry.height);
                     ++run.paints;
                     run.lastPaint = t;
                     if (run.painted < 0)
@@ -197,8 +197,7 @@ public:
             }
 
             const double now = Now();
-            const double until = run.painted >= 0 ? t0 + run.painted + options_.settleMs
-                                                  : t0 + options_.timeoutMs;
+            const double until = run.painted >= 0 ? t0 + run.painted + options_.settleMs : t0 + options_.timeoutMs;
             if (now >= until) {
                 if (run.painted < 0)
                     run.error = program.name + " showed nothing within the time allowed";
@@ -232,8 +231,7 @@ private:
     // its windows.
     void Drain()
     {
-        Reply<xcb_get_input_focus_reply_t> sync(
-            xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+        Reply<xcb_get_input_focus_reply_t> sync(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
         while (xcb_generic_event_t *event = xcb_poll_for_event(c_))
             std::free(event);
     }
@@ -255,8 +253,7 @@ private:
     void SaveShot(xcb_window_t window, uint16_t width, uint16_t height, const std::string &path)
     {
         Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(
-            c_, xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, width, height, ~0u),
-            nullptr));
+            c_, xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, width, height, ~0u), nullptr));
         if (!image || image->depth != 24) {
             std::fprintf(stderr, "startup-bench: cannot read the window for %s\n", path.c_str());
             return;
@@ -292,17 +289,15 @@ std::string Summary(const std::vector<double> &v, int decimals)
 {
     char text[96];
     std::snprintf(text, sizeof text, "%.*f (%.*f–%.*f)", decimals, Median(v), decimals,
-                  *std::min_element(v.begin(), v.end()), decimals,
-                  *std::max_element(v.begin(), v.end()));
+                  *std::min_element(v.begin(), v.end()), decimals, *std::max_element(v.begin(), v.end()));
     return text;
 }
 
 [[noreturn]] void Usage()
 {
-    std::fprintf(stderr,
-                 "usage: startup-bench [--rounds N] [--warmup N] [--settle MS] [--pause MS]\n"
-                 "                     [--timeout MS] [--csv FILE] [--shots DIR] [--verbose]\n"
-                 "                     NAME=PROGRAM [NAME=PROGRAM]\n");
+    std::fprintf(stderr, "usage: startup-bench [--rounds N] [--warmup N] [--settle MS] [--pause MS]\n"
+                         "                     [--timeout MS] [--csv FILE] [--shots DIR] [--verbose]\n"
+                         "                     NAME=PROGRAM [NAME=PROGRAM]\n");
     std::exit(2);
 }
 
@@ -371,8 +366,9 @@ int main(int argc, char *argv[])
                 std::fprintf(stderr, "startup-bench: %s\n", run.error.c_str());
                 return 1;
             }
-            std::fprintf(stderr, "%-7s %-10s  map %7.1f ms  first paint %7.1f ms  (%d paints, last %7.1f ms)  "
-                                 "VmHWM %6.1f MiB\n",
+            std::fprintf(stderr,
+                         "%-7s %-10s  map %7.1f ms  first paint %7.1f ms  (%d paints, last %7.1f ms)  "
+                         "VmHWM %6.1f MiB\n",
                          round < 0 ? "warm-up" : ("round " + std::to_string(round + 1)).c_str(),
                          programs[p].name.c_str(), run.mapped, run.painted, run.paints, run.lastPaint,
                          double(run.hwmKiB) / 1024);
@@ -380,9 +376,8 @@ int main(int argc, char *argv[])
                 continue;
             results[p].push_back(run);
             if (csv)
-                std::fprintf(csv, "%d,%s,%.2f,%.2f,%.2f,%d,%ld,%ld,%ld\n", round + 1,
-                             programs[p].name.c_str(), run.mapped, run.painted, run.lastPaint,
-                             run.paints, run.hwmKiB, run.rssKiB, run.maxrssKiB);
+                std::fprintf(csv, "%d,%s,%.2f,%.2f,%.2f,%d,%ld,%ld,%ld\n", round + 1, programs[p].name.c_str(),
+                             run.mapped, run.painted, run.lastPaint, run.paints, run.hwmKiB, run.rssKiB, run.maxrssKiB);
         }
     }
     if (csv)
@@ -391,8 +386,8 @@ int main(int argc, char *argv[])
     char date[32];
     const std::time_t now = std::time(nullptr);
     std::strftime(date, sizeof date, "%Y-%m-%d %H:%M", std::localtime(&now));
-    std::printf("\nStart-up, %s: %d rounds after %d of warm-up; median (min–max).\n\n", date,
-                options.rounds, options.warmup);
+    std::printf("\nStart-up, %s: %d rounds after %d of warm-up; median (min–max).\n\n", date, options.rounds,
+                options.warmup);
     std::printf("| program | window mapped (ms) | first paint (ms) | peak RSS (MiB) |\n");
     std::printf("| --- | --- | --- | --- |\n");
     for (size_t p = 0; p < programs.size(); ++p) {
@@ -413,9 +408,8 @@ int main(int argc, char *argv[])
             painted.push_back(a.painted / b.painted);
             hwm.push_back(double(a.hwmKiB) / double(b.hwmKiB));
         }
-        std::printf("| %s / %s, per round | %s | %s | %s |\n", programs[0].name.c_str(),
-                    programs[1].name.c_str(), Summary(mapped, 2).c_str(), Summary(painted, 2).c_str(),
-                    Summary(hwm, 2).c_str());
+        std::printf("| %s / %s, per round | %s | %s | %s |\n", programs[0].name.c_str(), programs[1].name.c_str(),
+                    Summary(mapped, 2).c_str(), Summary(painted, 2).c_str(), Summary(hwm, 2).c_str());
     }
     return 0;
 }

@@ -11,7 +11,15 @@ using namespace board;
 namespace flow {
 
 namespace {
-bool InProgress() { return Question.Kind != 0; }
+bool InProgress() { return Question.Kind != QuestionKind::None; }
+
+// The one place a draw becomes a kind: the mode draws among all kinds or
+// among the questions on digits, which come first.
+QuestionKind DrawKind()
+{
+    const int count = Controls.RadioButton1.Checked ? DigitKindCount : static_cast<int>(QuestionKinds.size());
+    return QuestionKinds[static_cast<std::size_t>(Random(count))];
+}
 }  // namespace
 
 void Button1Click() { NewQuestion(); }
@@ -21,13 +29,16 @@ void NewQuestion()
     // "Nouvelle question" is hidden while a question is in progress.
     if (InProgress())
         return;
-    Question.Kind = static_cast<std::uint8_t>(Controls.RadioButton1.Checked ? Random(4) + 1 : Random(7) + 1);
+    Question.Kind = DrawKind();
     switch (Question.Kind) {
-    case 1: questions::SetUpCommaQuestion(); break;
-    case 2: questions::SetUpNameQuestion(); break;
-    case 3: questions::SetUpDigitQuestion(); break;
-    case 4: questions::SetUpZeroQuestion(); break;
-    default: questions::SetUpOperationQuestion(); break;
+    case QuestionKind::None: break;
+    case QuestionKind::Comma: questions::SetUpCommaQuestion(); break;
+    case QuestionKind::Name: questions::SetUpNameQuestion(); break;
+    case QuestionKind::Digit: questions::SetUpDigitQuestion(); break;
+    case QuestionKind::Zeros: questions::SetUpZeroQuestion(); break;
+    case QuestionKind::Multiply:
+    case QuestionKind::MultiplyDecimal:
+    case QuestionKind::Divide: questions::SetUpOperationQuestion(); break;
     }
     Controls.Button1.Visible = false;
     Controls.Button2.Visible = true;
@@ -46,8 +57,7 @@ void Button2Click()
     } else if (Question.SecondChance) {
         ShowMessage("Non, vous avez droit à une seconde chance");
         Question.SecondChance = false;
-        if (Question.Kind >= 4)
-            RestoreDisplay();
+        RestoreDisplay();
     } else {
         ShowMessage("Non, voici la réponse...");
         ShowAnswer();
@@ -64,7 +74,7 @@ void EndQuestion()
     Controls.Button7.Visible = false;
     Controls.help.Visible = false;
     Controls.RadioGroup1.Enabled = false;  // stays in view, greyed, with the pupil's choice
-    Question.Kind = 0;
+    Question.Kind = QuestionKind::None;
 }
 
 void Button3Click() { Controls.Closing = true; }
@@ -93,8 +103,7 @@ void Label2Click(int slot)
 {
     if (slot < 1 || slot > 9)
         return;
-    const int kind = Question.Kind;
-    if (kind == 1 || kind >= 5) {
+    if (ClickPlacesComma(Question.Kind)) {
         ClearSeparators();
         PutSeparator(slot);
     }
@@ -104,7 +113,7 @@ void Label2DblClick(int slot)
 {
     if (slot < 1 || slot > 9)
         return;
-    if (Question.Kind >= 4)
+    if (HasRestore(Question.Kind))
         Board.Separators[slot].clear();
 }
 
@@ -123,74 +132,82 @@ void RadioGroup1Click(int item)
 void CellClicked(int cell)
 {
     switch (Question.Kind) {
-    case 3: questions::DigitCellClicked(cell); break;
-    case 4: questions::ZeroCellClicked(cell); break;
-    case 5:
-    case 6:
-    case 7: questions::OperationCellClicked(cell); break;
-    default: break;
+    case QuestionKind::None:
+    case QuestionKind::Comma:
+    case QuestionKind::Name: break;
+    case QuestionKind::Digit: questions::DigitCellClicked(cell); break;
+    case QuestionKind::Zeros: questions::ZeroCellClicked(cell); break;
+    case QuestionKind::Multiply:
+    case QuestionKind::MultiplyDecimal:
+    case QuestionKind::Divide: questions::OperationCellClicked(cell); break;
     }
 }
 
 bool CheckAnswer()
 {
     switch (Question.Kind) {
-    case 1: return questions::CheckCommaAnswer();
-    case 2: return questions::CheckNameAnswer();
-    case 3: return questions::CheckDigitAnswer();
-    case 4: return questions::CheckZeroAnswer();
-    case 5: return questions::CheckMultiplicationAnswer();
-    case 6:
-    case 7: return questions::CheckDivisionAnswer();
-    default: return false;
+    case QuestionKind::None: return false;
+    case QuestionKind::Comma: return questions::CheckCommaAnswer();
+    case QuestionKind::Name: return questions::CheckNameAnswer();
+    case QuestionKind::Digit: return questions::CheckDigitAnswer();
+    case QuestionKind::Zeros: return questions::CheckZeroAnswer();
+    case QuestionKind::Multiply: return questions::CheckMultiplicationAnswer();
+    case QuestionKind::MultiplyDecimal:
+    case QuestionKind::Divide: return questions::CheckDivisionAnswer();
     }
+    return false;
 }
 
 void ShowAnswer()
 {
     switch (Question.Kind) {
-    case 1: questions::ShowCommaAnswer(); break;
-    case 2: questions::ShowNameAnswer(); break;
-    case 3: questions::ShowDigitAnswer(); break;
-    case 4: questions::ShowZeroAnswer(); break;
-    case 5: questions::ShowMultiplicationAnswer(); break;
-    case 6:
-    case 7: questions::ShowDivisionAnswer(); break;
-    default: break;
+    case QuestionKind::None: break;
+    case QuestionKind::Comma: questions::ShowCommaAnswer(); break;
+    case QuestionKind::Name: questions::ShowNameAnswer(); break;
+    case QuestionKind::Digit: questions::ShowDigitAnswer(); break;
+    case QuestionKind::Zeros: questions::ShowZeroAnswer(); break;
+    case QuestionKind::Multiply: questions::ShowMultiplicationAnswer(); break;
+    case QuestionKind::MultiplyDecimal:
+    case QuestionKind::Divide: questions::ShowDivisionAnswer(); break;
     }
 }
 
 void RestoreDisplay()
 {
     switch (Question.Kind) {
-    case 4: questions::RestoreZeroDisplay(); break;
-    case 5:
-    case 6:
-    case 7: questions::RestoreOperationDisplay(); break;
-    default: break;
+    case QuestionKind::None:
+    case QuestionKind::Comma:
+    case QuestionKind::Name:
+    case QuestionKind::Digit: break;
+    case QuestionKind::Zeros: questions::RestoreZeroDisplay(); break;
+    case QuestionKind::Multiply:
+    case QuestionKind::MultiplyDecimal:
+    case QuestionKind::Divide: questions::RestoreOperationDisplay(); break;
     }
 }
 
-std::string HelpText(int kind)
+std::string HelpText(QuestionKind kind)
 {
     switch (kind) {
-    case 0:
+    case QuestionKind::None:
         return "Cliquez sur Nouvelle question après avoir choisi la variété des questions que vous "
                "désirez (en haut à droite).";
-    case 1:
+    case QuestionKind::Comma:
         return "Cliquez entre deux chiffres pour placer la virgule. Cliquez entre deux autres "
                "chiffres pour modifier sa position.";
-    case 2:
+    case QuestionKind::Name:
         return "Cliquez sur le nom qui vous semble correct. Pour modifier votre réponse, cliquez "
                "sur un autre nom.";
-    case 3:
+    case QuestionKind::Digit:
         return "Cliquez sur le chiffre qui vous semble correct. Cela fera apparaître un fond "
                "rouge. Cliquez sur un autre chiffre pour modifier votre réponse.";
-    case 4:
+    case QuestionKind::Zeros:
         return "Cliquez sur les zéros inutiles pour les faire disparaître. Double-cliquez sur la "
                "virgule pour la faire disparaître. Pour retrouver la consigne de départ, cliquez "
                "sur le bouton Rétablir.";
-    default:
+    case QuestionKind::Multiply:
+    case QuestionKind::MultiplyDecimal:
+    case QuestionKind::Divide:
         return std::string{"Utilisez les boutons Ajouter des zéros pour ajouter des zéros à droite "
                            "ou à gauche. Cliquez sur les chiffres que vous voulez faire "
                            "disparaître. "} +
@@ -198,6 +215,7 @@ std::string HelpText(int kind)
                "pour la faire disparaître. Pour retrouver la consigne de départ, cliquez sur "
                "Rétablir.";
     }
+    return {};
 }
 
 }  // namespace flow

@@ -10,8 +10,8 @@ namespace questions {
 namespace {
 
 // Names by Place, 1..7.
-const char *const PlaceNames[8] = {"", "millièmes", "centièmes", "dixièmes", "unités",
-                                   "dizaines", "centaines", "milliers"};
+const char *const PlaceNames[8] = {"",       "millièmes", "centièmes", "dixièmes",
+                                   "unités", "dizaines",  "centaines", "milliers"};
 
 void PaintAllCellsWindow(int last)
 {
@@ -35,7 +35,7 @@ std::string RandomDigitText(int limit)
     int digit;
     do
         digit = (Random(limit) + 1) % 10;
-    while (Question.Kind != 3 && std::to_string(digit) == Question.TargetDigit);
+    while (Question.Kind != QuestionKind::Digit && std::to_string(digit) == Question.TargetDigit);
     return CellText(digit);
 }
 
@@ -101,11 +101,9 @@ void SetUpCommaQuestion()
 void SetUpNameQuestion()
 {
     SetUpNumberWithComma();
-    Controls.Label1.Text =
-        "Dans le nombre suivant, le chiffre " + Question.TargetDigit + " est le chiffre des...";
+    Controls.Label1.Text = "Dans le nombre suivant, le chiffre " + Question.TargetDigit + " est le chiffre des...";
     Controls.RadioGroup1.Visible = true;
     Controls.RadioGroup1.Enabled = true;
-    Controls.RadioGroup1.Items = PlaceNameItems;
 }
 
 void SetUpDigitQuestion()
@@ -138,10 +136,7 @@ void ShowCommaAnswer()
     PutSeparator(AnswerSlot());
 }
 
-void ShowNameAnswer()
-{
-    ShowMessage(Question.TargetDigit + " est le chiffre des " + Question.PlaceName + ".");
-}
+void ShowNameAnswer() { ShowMessage(Question.TargetDigit + " est le chiffre des " + Question.PlaceName + "."); }
 
 void ShowDigitAnswer()
 {

@@ -19,6 +19,22 @@ int e() { return Question.Exponent; }
 int d() { return Question.DroppedZeros; }
 bool IsWhole() { return p() == m() + 3; }
 
+// Kind 5 moves the comma e places right, kinds 6 and 7 e places left.
+bool CommaMovesRight()
+{
+    switch (Question.Kind) {
+    case QuestionKind::Multiply: return true;
+    case QuestionKind::MultiplyDecimal:
+    case QuestionKind::Divide:
+    case QuestionKind::None:
+    case QuestionKind::Comma:
+    case QuestionKind::Name:
+    case QuestionKind::Digit:
+    case QuestionKind::Zeros: return false;
+    }
+    return false;
+}
+
 // The cell shows a new zero that belongs to the pupil's answer.
 void ShowZero(int cell)
 {
@@ -115,20 +131,31 @@ void MakeOperand()
 
 void MakeOperation()
 {
-    const bool division = Question.Kind == 7;
-    Question.OperationName = division ? "division" : "multiplication";
-    Question.NumberText += division ? " : " : " x ";
     Question.Exponent = static_cast<std::int8_t>(Random(3) + 1);
     Question.PowerOfTen = 1;
     for (int i = 0; i < e(); ++i)
         Question.PowerOfTen = static_cast<std::uint16_t>(Question.PowerOfTen * 10);
+    const std::string power = std::to_string(Question.PowerOfTen);
     // The factor of kind 6 is written the French way, with a comma, whatever
     // the computer's language settings.
-    if (Question.Kind == 6)
-        Question.FactorText = "0," + std::string(static_cast<std::size_t>(e() - 1), '0') + "1";
-    else
-        Question.FactorText = std::to_string(Question.PowerOfTen);
-    Question.NumberText += Question.FactorText + " =";
+    const std::string tenths = "0," + std::string(static_cast<std::size_t>(e() - 1), '0') + "1";
+    const char *sign = " x ";
+    Question.OperationName = "multiplication";
+    switch (Question.Kind) {
+    case QuestionKind::Multiply: Question.FactorText = power; break;
+    case QuestionKind::MultiplyDecimal: Question.FactorText = tenths; break;
+    case QuestionKind::Divide:
+        Question.OperationName = "division";
+        Question.FactorText = power;
+        sign = " : ";
+        break;
+    case QuestionKind::None:
+    case QuestionKind::Comma:
+    case QuestionKind::Name:
+    case QuestionKind::Digit:
+    case QuestionKind::Zeros: break;
+    }
+    Question.NumberText += sign + Question.FactorText + " =";
 }
 
 void SetUpOperationQuestion()
@@ -138,12 +165,12 @@ void SetUpOperationQuestion()
     MakeOperation();
     // The trailing zeros of a whole operand that the division drops.
     int dropped = 0;
-    if (Question.Kind != 5)
+    if (!CommaMovesRight())
         while (dropped < e() && Board.Cells[m() + 3 - dropped].Text == " 0")
             ++dropped;
     Question.DroppedZeros = static_cast<std::uint8_t>(dropped);
-    Controls.Label1.Text = "Donnez le résultat de la " + Question.OperationName +
-                           " de ce nombre par " + Question.FactorText + ".";
+    Controls.Label1.Text =
+        "Donnez le résultat de la " + Question.OperationName + " de ce nombre par " + Question.FactorText + ".";
     Controls.Button5.Visible = true;
     Controls.Button6.Visible = true;
     Controls.Button7.Visible = true;
@@ -176,7 +203,7 @@ void RestoreOperationDisplay()
 // elsewhere the zero would land on another question's digits or on the answer shown.
 void AddZeroLeft()
 {
-    if (Question.Kind < 5 || Question.ZerosLeft >= 3)
+    if (!IsOperation(Question.Kind) || Question.ZerosLeft >= 3)
         return;
     ShowZero(3 - Question.ZerosLeft);
     ++Question.ZerosLeft;
@@ -184,13 +211,13 @@ void AddZeroLeft()
 
 void AddZeroRight()
 {
-    if (Question.Kind < 5 || Question.ZerosRight >= 3)
+    if (!IsOperation(Question.Kind) || Question.ZerosRight >= 3)
         return;
     ShowZero(m() + 4 + Question.ZerosRight);
     ++Question.ZerosRight;
 }
 
-int ResultSlot() { return Question.Kind == 5 ? p() + e() : p() - e(); }
+int ResultSlot() { return CommaMovesRight() ? p() + e() : p() - e(); }
 
 // A zero goes only when every cell from it away from the result's units digit,
 // up to the first hidden cell, is a zero. The zero test leaves its marks on the

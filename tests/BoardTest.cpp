@@ -45,25 +45,24 @@ TEST_P(ZeroTests, ResultAndMarks)
     EXPECT_EQ(Row(), c.row) << "a zero test changes nothing but the marks";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Board, ZeroTests,
-    ::testing::Values(
-        // Past the ends of the row: true, nothing marked.
-        ZeroCase{"0 0 0 0 0 0 0 0 0 0", true, 11, true, "0000000000"},
-        ZeroCase{"0 0 0 0 0 0 0 0 0 0", false, 0, true, "0000000000"},
-        // The end of the row ends the number.
-        ZeroCase{"1 2 3 4 5 6 7 8 0 0", true, 9, true, "0000000011"},
-        ZeroCase{"0 0 3 4 5 6 7 8 9 1", false, 2, true, "1100000000"},
-        // The first hidden cell ends the number and is marked; cells past it are not examined.
-        ZeroCase{"1 1 1 1 0 _ 3 0 0 0", true, 5, true, "0000110000"},
-        ZeroCase{"1 1 1 0 0 _ 0 0 0 0", true, 4, true, "0001110000"},
-        ZeroCase{"0 0 _ 0 0 3 1 1 1 1", false, 5, true, "0011100000"},
-        // A false result still marks further along the row.
-        ZeroCase{"1 1 1 1 0 3 _ _ _ _", true, 5, false, "0000001000"},
-        ZeroCase{"1 1 1 3 0 0 _ _ _ _", true, 4, false, "0000111000"},
-        ZeroCase{"_ 0 0 3 0 1 1 1 1 1", false, 5, false, "1110000000"},
-        ZeroCase{"0 0 3 0 1 1 1 1 1 1", false, 4, false, "1100000000"}),
-    ZeroCaseName);
+INSTANTIATE_TEST_SUITE_P(Board, ZeroTests,
+                         ::testing::Values(
+                             // Past the ends of the row: true, nothing marked.
+                             ZeroCase{"0 0 0 0 0 0 0 0 0 0", true, 11, true, "0000000000"},
+                             ZeroCase{"0 0 0 0 0 0 0 0 0 0", false, 0, true, "0000000000"},
+                             // The end of the row ends the number.
+                             ZeroCase{"1 2 3 4 5 6 7 8 0 0", true, 9, true, "0000000011"},
+                             ZeroCase{"0 0 3 4 5 6 7 8 9 1", false, 2, true, "1100000000"},
+                             // The first hidden cell ends the number and is marked; cells past it are not examined.
+                             ZeroCase{"1 1 1 1 0 _ 3 0 0 0", true, 5, true, "0000110000"},
+                             ZeroCase{"1 1 1 0 0 _ 0 0 0 0", true, 4, true, "0001110000"},
+                             ZeroCase{"0 0 _ 0 0 3 1 1 1 1", false, 5, true, "0011100000"},
+                             // A false result still marks further along the row.
+                             ZeroCase{"1 1 1 1 0 3 _ _ _ _", true, 5, false, "0000001000"},
+                             ZeroCase{"1 1 1 3 0 0 _ _ _ _", true, 4, false, "0000111000"},
+                             ZeroCase{"_ 0 0 3 0 1 1 1 1 1", false, 5, false, "1110000000"},
+                             ZeroCase{"0 0 3 0 1 1 1 1 1 1", false, 4, false, "1100000000"}),
+                         ZeroCaseName);
 
 TEST_F(BoardOperations, ClearBoardEmptiesADirtyBoard)
 {

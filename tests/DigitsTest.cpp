@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "Game.h"
+#include "Oracle.h"
 #include "board/Board.h"
 #include "flow/Flow.h"
 
@@ -34,11 +35,11 @@ TEST_F(DigitQuestions, DrawnDigitQuestionsKeepTheirRules)
         ResetGame();
         SeedRandom(seed);
         flow::Button1Click();
-        const int kind = Question.Kind;
-        if (kind > 3)
+        const QuestionKind kind = Question.Kind;
+        if (kind != QuestionKind::Comma && kind != QuestionKind::Name && kind != QuestionKind::Digit)
             continue;
         ++questions;
-        SCOPED_TRACE("seed " + std::to_string(seed) + ", kind " + std::to_string(kind) + ": " + Row());
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", " + KindText(kind) + ": " + Row());
         const int n = Question.DigitCount, p = Question.Position, place = Question.Place;
         ASSERT_GE(n, 4);
         ASSERT_LE(n, 10);
@@ -54,7 +55,7 @@ TEST_F(DigitQuestions, DrawnDigitQuestionsKeepTheirRules)
         EXPECT_GE(p, 2);
         EXPECT_LE(p, n - 2);
         EXPECT_EQ(Board.Cells[p].Text, " " + Question.TargetDigit);
-        if (kind != 3) {
+        if (kind != QuestionKind::Digit) {
             EXPECT_EQ(CountDigit(n, Question.TargetDigit), 1);
         }
         EXPECT_GE(place, std::max(1, 5 - p));
@@ -63,7 +64,7 @@ TEST_F(DigitQuestions, DrawnDigitQuestionsKeepTheirRules)
         EXPECT_GE(slot, 1);
         EXPECT_LE(slot, n - 1) << "the comma lies between two digits";
         for (int k = 1; k <= 9; ++k)
-            EXPECT_EQ(Board.Separators[k], kind != 1 && k == slot ? "," : "");
+            EXPECT_EQ(Board.Separators[k], kind != QuestionKind::Comma && k == slot ? "," : "");
         placesSeen[{n, p}].insert(place);
     }
     EXPECT_GT(questions, 10000);
@@ -82,14 +83,14 @@ TEST_F(DigitQuestions, KindThreeMayRepeatTheTargetDigit)
         ResetGame();
         SeedRandom(seed);
         flow::Button1Click();
-        repeated = Question.Kind == 3 && CountDigit(Question.DigitCount, Question.TargetDigit) > 1;
+        repeated = Question.Kind == QuestionKind::Digit && CountDigit(Question.DigitCount, Question.TargetDigit) > 1;
     }
     EXPECT_TRUE(repeated);
 }
 
 TEST_F(DigitQuestions, TargetZeroKeepsEveryOtherDigitNonZero)
 {
-    ScriptDigitQuestion(1, "5 2 0 3 8 6", 3, 4);
+    ScriptDigitQuestion(QuestionKind::Comma, "5 2 0 3 8 6", 3, 4);
     NewScriptedQuestion();
     EXPECT_EQ(Row(), "5 2 0 3 8 6 _ _ _ _");
     EXPECT_EQ(Controls.Label1.Text, "Placez la virgule de façon à ce que le chiffre 0 soit le chiffre des unités.");
@@ -98,7 +99,8 @@ TEST_F(DigitQuestions, TargetZeroKeepsEveryOtherDigitNonZero)
         ResetGame();
         SeedRandom(seed);
         flow::Button1Click();
-        if (Question.Kind <= 2 && Question.TargetDigit == "0") {
+        const bool onePlace = Question.Kind == QuestionKind::Comma || Question.Kind == QuestionKind::Name;
+        if (onePlace && Question.TargetDigit == "0") {
             ASSERT_EQ(CountDigit(Question.DigitCount, "0"), 1) << Row();
         }
     }
@@ -107,7 +109,7 @@ TEST_F(DigitQuestions, TargetZeroKeepsEveryOtherDigitNonZero)
 // One question of each kind, on the number 5 2 7 3 8 6 with the target 7 in
 // cell 3 asked as the tens digit: the comma belongs in slot 4.
 struct DigitCase {
-    int kind;
+    QuestionKind kind;
     const char *prompt;
     std::function<void()> answerRight, answerWrong;
     std::function<void()> expectAnswerShown;
@@ -119,14 +121,22 @@ const int dizaines = 3;  // item index of "dizaines"
 std::vector<DigitCase> DigitCases()
 {
     return {
-        {1, "Placez la virgule de façon à ce que le chiffre 7 soit le chiffre des dizaines.",
-         [] { flow::Label2Click(4); }, [] { flow::Label2Click(2); },
-         [] { EXPECT_EQ(Row(), "5 2 7 3 | 8 6 _ _ _ _"); }, {}},
-        {2, "Dans le nombre suivant, le chiffre 7 est le chiffre des...",
-         [] { flow::RadioGroup1Click(dizaines); }, [] { flow::RadioGroup1Click(0); },
-         [] { EXPECT_EQ(Row(), "5 2 7 3 | 8 6 _ _ _ _"); }, {"7 est le chiffre des dizaines."}},
-        {3, "Dans le nombre suivant, indiquez le chiffre des dizaines :",
-         [] { flow::Edit1Click(3); }, [] { flow::Edit1Click(2); },
+        {QuestionKind::Comma,
+         "Placez la virgule de façon à ce que le chiffre 7 soit le chiffre des dizaines.",
+         [] { flow::Label2Click(4); },
+         [] { flow::Label2Click(2); },
+         [] { EXPECT_EQ(Row(), "5 2 7 3 | 8 6 _ _ _ _"); },
+         {}},
+        {QuestionKind::Name,
+         "Dans le nombre suivant, le chiffre 7 est le chiffre des...",
+         [] { flow::RadioGroup1Click(dizaines); },
+         [] { flow::RadioGroup1Click(0); },
+         [] { EXPECT_EQ(Row(), "5 2 7 3 | 8 6 _ _ _ _"); },
+         {NameAnswer(7, "dizaines")}},
+        {QuestionKind::Digit,
+         "Dans le nombre suivant, indiquez le chiffre des dizaines :",
+         [] { flow::Edit1Click(3); },
+         [] { flow::Edit1Click(2); },
          [] {
              for (int i = 1; i <= 10; ++i)
                  EXPECT_EQ(Board.Cells[i].Colour, i == 3 ? CellColour::Red : CellColour::Window) << i;
@@ -149,7 +159,7 @@ protected:
     }
     void ExpectBetweenQuestions()
     {
-        EXPECT_EQ(Question.Kind, 0);
+        EXPECT_EQ(Question.Kind, QuestionKind::None);
         EXPECT_TRUE(Controls.Button1.Visible);
         EXPECT_FALSE(Controls.Button2.Visible);
         EXPECT_FALSE(Controls.help.Visible);
@@ -161,7 +171,7 @@ TEST_P(DigitQuestion, RightAnswerIsCongratulated)
     Start();
     c.answerRight();
     flow::Button2Click();
-    EXPECT_EQ(messages, std::vector<std::string>{"Bravo !"});
+    EXPECT_EQ(messages, std::vector<std::string>{Bravo});
     ExpectBetweenQuestions();
 }
 
@@ -173,7 +183,7 @@ TEST_P(DigitQuestion, SecondChanceKeepsTheAnswerThenTheAnswerIsShown)
     const auto selection = Controls.RadioGroup1.ItemIndex;
     const auto red = Board.Cells[2].Colour;
     flow::Button2Click();
-    EXPECT_EQ(messages, std::vector<std::string>{"Non, vous avez droit à une seconde chance"});
+    EXPECT_EQ(messages, std::vector<std::string>{SecondChance});
     EXPECT_EQ(Question.Kind, c.kind) << "the question goes on";
     EXPECT_FALSE(Question.SecondChance);
     EXPECT_EQ(Row(), row) << "the pupil's answer stays on the board";
@@ -181,7 +191,7 @@ TEST_P(DigitQuestion, SecondChanceKeepsTheAnswerThenTheAnswerIsShown)
     EXPECT_EQ(Board.Cells[2].Colour, red);
 
     flow::Button2Click();
-    std::vector<std::string> expected{"Non, vous avez droit à une seconde chance", "Non, voici la réponse..."};
+    std::vector<std::string> expected{SecondChance, AnswerShown};
     expected.insert(expected.end(), c.answerMessages.begin(), c.answerMessages.end());
     EXPECT_EQ(messages, expected);
     c.expectAnswerShown();
@@ -195,27 +205,29 @@ TEST_P(DigitQuestion, SecondChanceCanBeWon)
     flow::Button2Click();
     c.answerRight();
     flow::Button2Click();
-    EXPECT_EQ(messages.back(), "Bravo !");
+    EXPECT_EQ(messages.back(), Bravo);
     ExpectBetweenQuestions();
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, DigitQuestion, ::testing::Values(0, 1, 2),
-                         [](const auto &info) { return "Kind" + std::to_string(info.param + 1); });
+INSTANTIATE_TEST_SUITE_P(Kinds, DigitQuestion, ::testing::Values(0, 1, 2), [](const auto &info) {
+    const QuestionKind kind = DigitCases()[static_cast<std::size_t>(info.param)].kind;
+    return "Kind" + std::to_string(KindNumber(kind));
+});
 
 TEST_F(DigitQuestions, NameQuestionWithNoNameChosenIsWrong)
 {
-    ScriptDigitQuestion(2, "5 2 7 3 8 6", 3, 5);
+    ScriptDigitQuestion(QuestionKind::Name, "5 2 7 3 8 6", 3, 5);
     NewScriptedQuestion();
     EXPECT_TRUE(Controls.RadioGroup1.Visible);
     EXPECT_TRUE(Controls.RadioGroup1.Enabled);
     EXPECT_EQ(Controls.RadioGroup1.ItemIndex, -1);
     flow::Button2Click();
-    EXPECT_EQ(messages, std::vector<std::string>{"Non, vous avez droit à une seconde chance"});
+    EXPECT_EQ(messages, std::vector<std::string>{SecondChance});
 }
 
 TEST_F(DigitQuestions, NameListStaysGreyedAfterTheQuestionUntilTheNext)
 {
-    ScriptDigitQuestion(2, "5 2 7 3 8 6", 3, 5);
+    ScriptDigitQuestion(QuestionKind::Name, "5 2 7 3 8 6", 3, 5);
     NewScriptedQuestion();
     flow::RadioGroup1Click(dizaines);
     flow::Button2Click();
@@ -225,7 +237,7 @@ TEST_F(DigitQuestions, NameListStaysGreyedAfterTheQuestionUntilTheNext)
     flow::RadioGroup1Click(0);
     EXPECT_EQ(Controls.RadioGroup1.ItemIndex, dizaines) << "a greyed list takes no choice";
 
-    ScriptDigitQuestion(1, "5 2 7 3 8 6", 3, 5);
+    ScriptDigitQuestion(QuestionKind::Comma, "5 2 7 3 8 6", 3, 5);
     NewScriptedQuestion();
     EXPECT_FALSE(Controls.RadioGroup1.Visible);
     EXPECT_EQ(Controls.RadioGroup1.ItemIndex, -1);
@@ -234,16 +246,16 @@ TEST_F(DigitQuestions, NameListStaysGreyedAfterTheQuestionUntilTheNext)
 TEST_F(DigitQuestions, PlaceNamesMatchTheListExactly)
 {
     // Every place, asked in kind 2, is answered right by the list item of the same name.
-    const char *names[] = {"millièmes", "centièmes", "dixièmes", "unités", "dizaines", "centaines", "milliers"};
     for (int place = 1; place <= 7; ++place) {
-        ScriptDigitQuestion(2, "5 2 4 7 3 8 6 9 1 2", 5, place);
+        const std::string name = oracle::PlaceAt(place - 4);
+        ScriptDigitQuestion(QuestionKind::Name, "5 2 4 7 3 8 6 9 1 2", 5, place);
         NewScriptedQuestion();
-        EXPECT_EQ(Question.PlaceName, names[place - 1]);
+        EXPECT_EQ(Question.PlaceName, name);
         const auto &items = Controls.RadioGroup1.Items;
         const auto item = std::find(items.begin(), items.end(), Question.PlaceName) - items.begin();
         flow::RadioGroup1Click(static_cast<int>(item));
         flow::Button2Click();
-        EXPECT_EQ(messages.back(), "Bravo !") << names[place - 1];
+        EXPECT_EQ(messages.back(), Bravo) << name;
     }
 }
 

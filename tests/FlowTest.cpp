@@ -18,13 +18,13 @@ using QuestionFlow = Game;
 // Ends the question in progress by asking for checks until it is over.
 void FinishQuestion()
 {
-    for (int tries = 0; tries < 2 && Question.Kind != 0; ++tries)
+    for (int tries = 0; tries < 2 && Question.Kind != QuestionKind::None; ++tries)
         flow::Button2Click();
 }
 
-std::set<int> KindsDrawn(bool digitsOnly)
+std::set<QuestionKind> KindsDrawn(bool digitsOnly)
 {
-    std::set<int> kinds;
+    std::set<QuestionKind> kinds;
     if (digitsOnly)
         flow::RadioButton1Click();
     else
@@ -33,7 +33,7 @@ std::set<int> KindsDrawn(bool digitsOnly)
         flow::Button1Click();
         kinds.insert(Question.Kind);
         FinishQuestion();
-        if (Question.Kind != 0)
+        if (Question.Kind != QuestionKind::None)
             ADD_FAILURE() << "a question did not end after two checks";
     }
     return kinds;
@@ -41,14 +41,19 @@ std::set<int> KindsDrawn(bool digitsOnly)
 
 TEST_F(QuestionFlow, ModeChoosesTheKinds)
 {
-    EXPECT_EQ(KindsDrawn(true), (std::set<int>{1, 2, 3, 4}));
-    EXPECT_EQ(KindsDrawn(false), (std::set<int>{1, 2, 3, 4, 5, 6, 7}));
-    EXPECT_EQ(KindsDrawn(true), (std::set<int>{1, 2, 3, 4})) << "switching back takes effect";
+    const std::set<QuestionKind> digits = {QuestionKind::Comma, QuestionKind::Name, QuestionKind::Digit,
+                                           QuestionKind::Zeros};
+    const std::set<QuestionKind> all = {QuestionKind::Comma, QuestionKind::Name,     QuestionKind::Digit,
+                                        QuestionKind::Zeros, QuestionKind::Multiply, QuestionKind::MultiplyDecimal,
+                                        QuestionKind::Divide};
+    EXPECT_EQ(KindsDrawn(true), digits);
+    EXPECT_EQ(KindsDrawn(false), all);
+    EXPECT_EQ(KindsDrawn(true), digits) << "switching back takes effect";
 }
 
 TEST_F(QuestionFlow, StartsBetweenQuestions)
 {
-    EXPECT_EQ(Question.Kind, 0);
+    EXPECT_EQ(Question.Kind, QuestionKind::None);
     EXPECT_TRUE(Controls.Button1.Visible);
     EXPECT_FALSE(Controls.Button2.Visible || Controls.Button5.Visible || Controls.Button6.Visible ||
                  Controls.Button7.Visible || Controls.help.Visible || Controls.RadioGroup1.Visible);
@@ -65,6 +70,7 @@ const std::string operationHelp =
     "cliquez sur Rétablir.";
 
 struct HelpCase {
+    QuestionKind kind;
     std::function<void()> script;  // nothing: between questions
     std::string text;
 };
@@ -72,34 +78,36 @@ struct HelpCase {
 TEST_F(QuestionFlow, HelpTextFollowsTheKind)
 {
     const std::vector<HelpCase> cases = {
-        {nullptr, "Cliquez sur Nouvelle question après avoir choisi la variété des questions que vous désirez "
-                  "(en haut à droite)."},
-        {[] { ScriptDigitQuestion(1, "5 2 7 3 8 6", 3, 5); },
+        {QuestionKind::None, nullptr,
+         "Cliquez sur Nouvelle question après avoir choisi la variété des questions que vous désirez "
+         "(en haut à droite)."},
+        {QuestionKind::Comma, [] { ScriptDigitQuestion(QuestionKind::Comma, "5 2 7 3 8 6", 3, 5); },
          "Cliquez entre deux chiffres pour placer la virgule. Cliquez entre deux autres chiffres pour modifier "
          "sa position."},
-        {[] { ScriptDigitQuestion(2, "5 2 7 3 8 6", 3, 5); },
+        {QuestionKind::Name, [] { ScriptDigitQuestion(QuestionKind::Name, "5 2 7 3 8 6", 3, 5); },
          "Cliquez sur le nom qui vous semble correct. Pour modifier votre réponse, cliquez sur un autre nom."},
-        {[] { ScriptDigitQuestion(3, "5 2 7 3 8 6", 3, 5); },
+        {QuestionKind::Digit, [] { ScriptDigitQuestion(QuestionKind::Digit, "5 2 7 3 8 6", 3, 5); },
          "Cliquez sur le chiffre qui vous semble correct. Cela fera apparaître un fond rouge. Cliquez sur un "
          "autre chiffre pour modifier votre réponse."},
-        {[] { ScriptZeroQuestion("0 7 2 | 3 0 0"); },
+        {QuestionKind::Zeros, [] { ScriptZeroQuestion("0 7 2 | 3 0 0"); },
          "Cliquez sur les zéros inutiles pour les faire disparaître. Double-cliquez sur la virgule pour la "
          "faire disparaître. Pour retrouver la consigne de départ, cliquez sur le bouton Rétablir."},
-        {[] { ScriptOperationQuestion(5, "3,5", 1); }, operationHelp},
-        {[] { ScriptOperationQuestion(6, "3,5", 1); }, operationHelp},
-        {[] { ScriptOperationQuestion(7, "3,5", 1); }, operationHelp},
+        {QuestionKind::Multiply, [] { ScriptOperationQuestion(QuestionKind::Multiply, "3,5", 1); }, operationHelp},
+        {QuestionKind::MultiplyDecimal, [] { ScriptOperationQuestion(QuestionKind::MultiplyDecimal, "3,5", 1); },
+         operationHelp},
+        {QuestionKind::Divide, [] { ScriptOperationQuestion(QuestionKind::Divide, "3,5", 1); }, operationHelp},
     };
-    for (std::size_t kind = 0; kind < cases.size(); ++kind) {
-        SCOPED_TRACE("kind " + std::to_string(kind));
+    for (const HelpCase &c : cases) {
+        SCOPED_TRACE(KindText(c.kind));
         FinishQuestion();
-        if (cases[kind].script) {
-            cases[kind].script();
+        if (c.script) {
+            c.script();
             NewScriptedQuestion();
         }
-        ASSERT_EQ(Question.Kind, kind);
+        ASSERT_EQ(Question.Kind, c.kind);
         flow::Button4Click();
         EXPECT_TRUE(Controls.help.Visible);
-        EXPECT_EQ(Controls.aide.Text, cases[kind].text);
+        EXPECT_EQ(Controls.aide.Text, c.text);
     }
     FinishQuestion();
     EXPECT_FALSE(Controls.help.Visible) << "the end of a question hides the help";
@@ -119,25 +127,31 @@ TEST_F(QuestionFlow, SlotClicksFollowTheKind)
 {
     const std::vector<SlotCase> cases = {
         // Kind 1 keeps one comma; a double-click moves it through its click and removes nothing.
-        {[] { ScriptDigitQuestion(1, "5 2 7 3 8 6", 3, 5); }, {"c2", "c5"}, "5 2 7 3 8 | 6 _ _ _ _"},
-        {[] { ScriptDigitQuestion(1, "5 2 7 3 8 6", 3, 5); }, {"c2", "d4"}, "5 2 7 3 | 8 6 _ _ _ _"},
+        {[] { ScriptDigitQuestion(QuestionKind::Comma, "5 2 7 3 8 6", 3, 5); }, {"c2", "c5"}, "5 2 7 3 8 | 6 _ _ _ _"},
+        {[] { ScriptDigitQuestion(QuestionKind::Comma, "5 2 7 3 8 6", 3, 5); }, {"c2", "d4"}, "5 2 7 3 | 8 6 _ _ _ _"},
         // Kinds 2 and 3 ignore slots.
-        {[] { ScriptDigitQuestion(2, "5 2 7 3 8 6", 3, 5); }, {"c1", "d4", "d2"}, "5 2 7 3 | 8 6 _ _ _ _"},
-        {[] { ScriptDigitQuestion(3, "5 2 7 3 8 6", 3, 5); }, {"c1", "d4", "d2"}, "5 2 7 3 | 8 6 _ _ _ _"},
+        {[] { ScriptDigitQuestion(QuestionKind::Name, "5 2 7 3 8 6", 3, 5); },
+         {"c1", "d4", "d2"},
+         "5 2 7 3 | 8 6 _ _ _ _"},
+        {[] { ScriptDigitQuestion(QuestionKind::Digit, "5 2 7 3 8 6", 3, 5); },
+         {"c1", "d4", "d2"},
+         "5 2 7 3 | 8 6 _ _ _ _"},
         // Kind 4: a click does nothing; a double-click empties its own slot only.
         {[] { ScriptZeroQuestion("0 7 2 | 3 0 0"); }, {"c1", "d1"}, "0 7 2 | 3 0 0 _ _ _ _"},
         {[] { ScriptZeroQuestion("0 7 2 | 3 0 0"); }, {"d3"}, "0 7 2 3 0 0 _ _ _ _"},
         // Kinds 5 to 7: a click moves the one comma, a double-click leaves none.
-        {[] { ScriptOperationQuestion(5, "3,52", 1); }, {"c2"}, "_ _ | _ 3 5 2 _ _ _ _"},
-        {[] { ScriptOperationQuestion(5, "3,52", 1); }, {"c5"}, "_ _ _ 3 5 | 2 _ _ _ _"},
-        {[] { ScriptOperationQuestion(6, "3,52", 1); }, {"c8", "d5"}, "_ _ _ 3 5 2 _ _ _ _"},
-        {[] { ScriptOperationQuestion(7, "352", 1); }, {"c5"}, "_ _ _ 3 5 | 2 _ _ _ _"},
+        {[] { ScriptOperationQuestion(QuestionKind::Multiply, "3,52", 1); }, {"c2"}, "_ _ | _ 3 5 2 _ _ _ _"},
+        {[] { ScriptOperationQuestion(QuestionKind::Multiply, "3,52", 1); }, {"c5"}, "_ _ _ 3 5 | 2 _ _ _ _"},
+        {[] { ScriptOperationQuestion(QuestionKind::MultiplyDecimal, "3,52", 1); },
+         {"c8", "d5"},
+         "_ _ _ 3 5 2 _ _ _ _"},
+        {[] { ScriptOperationQuestion(QuestionKind::Divide, "352", 1); }, {"c5"}, "_ _ _ 3 5 | 2 _ _ _ _"},
     };
     for (const SlotCase &c : cases) {
         FinishQuestion();
         c.script();
         NewScriptedQuestion();
-        SCOPED_TRACE("kind " + std::to_string(Question.Kind) + " from " + Row());
+        SCOPED_TRACE(KindText(Question.Kind) + " from " + Row());
         for (const std::string &action : c.actions) {
             const int slot = action[1] - '0';
             flow::Label2Click(slot);
@@ -150,7 +164,7 @@ TEST_F(QuestionFlow, SlotClicksFollowTheKind)
 
 TEST_F(QuestionFlow, CellClicksDoNothingInKindsOneAndTwo)
 {
-    for (int kind : {1, 2}) {
+    for (QuestionKind kind : {QuestionKind::Comma, QuestionKind::Name}) {
         FinishQuestion();
         ScriptDigitQuestion(kind, "5 2 7 3 8 6", 3, 5);
         NewScriptedQuestion();
@@ -165,13 +179,13 @@ TEST_F(QuestionFlow, CellClicksDoNothingInKindsOneAndTwo)
 
 TEST_F(QuestionFlow, NewQuestionIsRefusedWhileOneIsInProgress)
 {
-    ScriptDigitQuestion(1, "5 2 7 3 8 6", 3, 5);
+    ScriptDigitQuestion(QuestionKind::Comma, "5 2 7 3 8 6", 3, 5);
     NewScriptedQuestion();
     flow::Label2Click(2);
     const std::string row = Row();
     flow::Button1Click();
     EXPECT_EQ(Row(), row);
-    EXPECT_EQ(Question.Kind, 1);
+    EXPECT_EQ(Question.Kind, QuestionKind::Comma);
 }
 
 }  // namespace

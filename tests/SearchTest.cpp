@@ -48,7 +48,8 @@ StateKey Key()
     for (int i = 1; i <= 10; ++i) {
         const Cell &c = Board.Cells[i];
         const std::uint64_t digit = c.Text.empty() ? 10 : static_cast<std::uint64_t>(c.Text[1] - '0');
-        cells = cells << 6 | digit << 2 | static_cast<std::uint64_t>(c.Visible) << 1 | static_cast<std::uint64_t>(c.Tag);
+        cells =
+            cells << 6 | digit << 2 | static_cast<std::uint64_t>(c.Visible) << 1 | static_cast<std::uint64_t>(c.Tag);
     }
     for (int k = 1; k <= 9; ++k)
         rest = rest << 1 | !Board.Separators[k].empty();
@@ -107,7 +108,7 @@ SearchResult SearchFromHere()
 }
 
 // The answer shown after two wrong checks reads right and is judged right.
-void ExpectShownAnswerIsRight(int kind)
+void ExpectShownAnswerIsRight(QuestionKind kind)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
         flow::Button6Click();
@@ -115,14 +116,14 @@ void ExpectShownAnswerIsRight(int kind)
         flow::Button6Click();
         flow::Button2Click();
     }
-    ASSERT_EQ(Question.Kind, 0);
+    ASSERT_EQ(Question.Kind, QuestionKind::None);
     EXPECT_TRUE(oracle::Answers(kind)) << Question.NumberText << " shown as " << Reading();
-    Question.Kind = static_cast<std::uint8_t>(kind);
+    Question.Kind = kind;
     EXPECT_TRUE(flow::CheckAnswer()) << Question.NumberText << " shown as " << Reading();
-    Question.Kind = 0;
+    Question.Kind = QuestionKind::None;
 }
 
-SearchResult SearchOperation(int kind, const std::string &operand, int e)
+SearchResult SearchOperation(QuestionKind kind, const std::string &operand, int e)
 {
     ResetGame();
     ScriptOperationQuestion(kind, operand, e);
@@ -135,7 +136,7 @@ SearchResult SearchOperation(int kind, const std::string &operand, int e)
 }
 
 struct Operation {
-    int kind;
+    QuestionKind kind;
     std::string operand;
     int e;
 };
@@ -150,33 +151,35 @@ void SearchOperations(const std::vector<Operation> &operations)
         total.disagreements += r.disagreements;
         EXPECT_EQ(r.disagreements, 0u) << r.example;
         EXPECT_EQ(r.broken, "");
-        EXPECT_GT(r.right, 0u) << o.operand << " kind " << o.kind << " e " << o.e << ": no right board is reachable";
+        EXPECT_GT(r.right, 0u) << o.operand << " " << o.kind << " e " << o.e << ": no right board is reachable";
     }
-    std::cout << "[ searched ] " << operations.size() << " operations, " << total.boards << " boards, "
-              << total.right << " right, " << total.disagreements << " disagreements\n";
+    std::cout << "[ searched ] " << operations.size() << " operations, " << total.boards << " boards, " << total.right
+              << " right, " << total.disagreements << " disagreements\n";
 }
+
+const QuestionKind OperationKinds[] = {QuestionKind::Multiply, QuestionKind::MultiplyDecimal, QuestionKind::Divide};
 
 // Each operand with every kind and every factor.
 std::vector<Operation> EveryOperation(const std::vector<std::string> &operands)
 {
     std::vector<Operation> operations;
     for (const std::string &operand : operands)
-        for (int kind = 5; kind <= 7; ++kind)
+        for (QuestionKind kind : OperationKinds)
             for (int e = 1; e <= 3; ++e)
                 operations.push_back({kind, operand, e});
     return operations;
 }
 
-const std::vector<std::string> telling = {"305", "350", "300", "3000", "3500", "560", "567", "4,5", "3,05",
-                                          "3,52", "35", "3,5", "30,5", "3,052", "30,52", "305,2", "1000",
-                                          "20,01", "10"};
+const std::vector<std::string> telling = {"305",   "350",   "300",  "3000",  "3500", "560",  "567",
+                                          "4,5",   "3,05",  "3,52", "35",    "3,5",  "30,5", "3,052",
+                                          "30,52", "305,2", "1000", "20,01", "10"};
 
 // A quick sample: each telling operand once, kinds and factors taken in turn.
 TEST_F(ReachableBoards, OperationChecksAgreeWithTheOracleOnEveryReachableBoard)
 {
     std::vector<Operation> operations;
     for (std::size_t j = 0; j < telling.size(); ++j)
-        operations.push_back({5 + static_cast<int>(j % 3), telling[j], 1 + static_cast<int>(j / 3 % 3)});
+        operations.push_back({OperationKinds[j % 3], telling[j], 1 + static_cast<int>(j / 3 % 3)});
     SearchOperations(operations);
 }
 
@@ -217,13 +220,13 @@ TEST_F(ReachableBoards, LONG_OperationChecksAgreeWithTheOracleForEveryOperation)
 TEST_F(ReachableBoards, ZeroChecksAgreeWithTheOracleOnEveryReachableBoard)
 {
     std::size_t boards = 0;
-    for (const char *number : {"0 7 2 | 3 0 0", "5 8 | 0 0", "0 0 | 7 4", "3 0 | 0 5", "0 0 | 0 5 3 6",
-                               "1 0 | 0 2 0", "0 0 0 4 | 0 0 2", "0 0 4 3 | 0 2 0 5 1 0", "9 0 0 0 | 1 0 0 0 0 0",
-                               "0 2 0 3 | 0 0", "7 0 | 0 6"}) {
+    for (const char *number :
+         {"0 7 2 | 3 0 0", "5 8 | 0 0", "0 0 | 7 4", "3 0 | 0 5", "0 0 | 0 5 3 6", "1 0 | 0 2 0", "0 0 0 4 | 0 0 2",
+          "0 0 4 3 | 0 2 0 5 1 0", "9 0 0 0 | 1 0 0 0 0 0", "0 2 0 3 | 0 0", "7 0 | 0 6"}) {
         ResetGame();
         ScriptZeroQuestion(number);
         flow::Button1Click();
-        ASSERT_EQ(Question.Kind, 4) << number;
+        ASSERT_EQ(Question.Kind, QuestionKind::Zeros) << number;
         const SearchResult r = SearchFromHere();
         boards += r.boards;
         EXPECT_EQ(r.disagreements, 0u) << number << ": " << r.example;

@@ -1,7 +1,7 @@
 // Kind 4: the drawn numbers and their marks, and whole questions.
 #include <gtest/gtest.h>
 
-#include <map>
+#include <algorithm>
 
 #include "Game.h"
 #include "Oracle.h"
@@ -17,14 +17,13 @@ using ZeroQuestions = Game;
 
 TEST_F(ZeroQuestions, DrawnNumbersMarkExactlyTheSuperfluousZeros)
 {
-    const std::map<int, int> zerosFor = {{4, 2}, {5, 2}, {6, 3}, {7, 4}, {8, 4}, {9, 4}, {10, 5}};
     flow::RadioButton1Click();
     int questions = 0;
     for (std::uint32_t seed = 1; seed <= 8000; ++seed) {
         ResetGame();
         SeedRandom(seed);
         flow::Button1Click();
-        if (Question.Kind != 4)
+        if (Question.Kind != QuestionKind::Zeros)
             continue;
         ++questions;
         SCOPED_TRACE("seed " + std::to_string(seed) + ": " + Row());
@@ -32,21 +31,16 @@ TEST_F(ZeroQuestions, DrawnNumbersMarkExactlyTheSuperfluousZeros)
         int zeros = 0;
         for (int i = 1; i <= n; ++i)
             zeros += Board.Cells[i].Text == " 0";
-        EXPECT_EQ(zeros, zerosFor.at(n));
+        EXPECT_EQ(zeros, oracle::ZerosInZeroQuestion(n));
         EXPECT_GE(p, 2);
         EXPECT_LE(p, n - 2);
         for (int k = 1; k <= 9; ++k)
             EXPECT_EQ(Board.Separators[k], k == p ? "," : "");
-        // Superfluous: the zeros that start the number before its units digit,
-        // and those that end it after the comma.
-        int leading = 0;
-        while (leading + 1 < p && Board.Cells[leading + 1].Text == " 0")
-            ++leading;
-        int trailing = 0;
-        while (n - trailing > p && Board.Cells[n - trailing].Text == " 0")
-            ++trailing;
-        for (int i = 1; i <= n; ++i)
-            EXPECT_EQ(Board.Cells[i].Tag, i <= leading || i > n - trailing) << "cell " << i;
+        const std::vector<int> superfluous = oracle::SuperfluousZeros(Board).cells;
+        for (int i = 1; i <= n; ++i) {
+            const bool marked = std::find(superfluous.begin(), superfluous.end(), i) != superfluous.end();
+            EXPECT_EQ(Board.Cells[i].Tag, marked) << "cell " << i;
+        }
         EXPECT_TRUE(Controls.Button5.Visible);
         EXPECT_EQ(Controls.Label1.Text, "Supprimez les zéros superflus et la virgule si besoin.");
     }
@@ -57,7 +51,7 @@ struct ZeroCase {
     const char *number;
     std::vector<int> superfluous;  // cells a right answer hides
     bool commaGoes;
-    const char *answer;            // the row of the right answer
+    const char *answer;  // the row of the right answer
 };
 
 class ZeroQuestion : public Game, public ::testing::WithParamInterface<ZeroCase> {
@@ -87,8 +81,8 @@ TEST_P(ZeroQuestion, RightAnswerIsCongratulated)
     EXPECT_EQ(Row(), GetParam().answer);
     EXPECT_TRUE(oracle::BoardIsRight());
     flow::Button2Click();
-    EXPECT_EQ(messages, std::vector<std::string>{"Bravo !"});
-    EXPECT_EQ(Question.Kind, 0);
+    EXPECT_EQ(messages, std::vector<std::string>{Bravo});
+    EXPECT_EQ(Question.Kind, QuestionKind::None);
 }
 
 TEST_P(ZeroQuestion, HidingADigitIsWrongAndRetablirBringsItBack)
@@ -105,13 +99,13 @@ TEST_P(ZeroQuestion, HidingADigitIsWrongAndRetablirBringsItBack)
     AnswerRight();
     flow::Edit1Click(digit);
     flow::Button2Click();
-    EXPECT_EQ(messages, std::vector<std::string>{"Non, vous avez droit à une seconde chance"});
+    EXPECT_EQ(messages, std::vector<std::string>{SecondChance});
     EXPECT_EQ(Row(), start) << "the second chance starts from the question";
     flow::Edit1Click(digit);
     flow::Button2Click();
-    EXPECT_EQ(messages.back(), "Non, voici la réponse...");
+    EXPECT_EQ(messages.back(), AnswerShown);
     EXPECT_EQ(Row(), GetParam().answer);
-    EXPECT_EQ(Question.Kind, 0);
+    EXPECT_EQ(Question.Kind, QuestionKind::None);
 }
 
 TEST_P(ZeroQuestion, TheCommaMustGoExactlyWhenEveryDecimalIsSuperfluous)
@@ -127,7 +121,7 @@ TEST_P(ZeroQuestion, TheCommaMustGoExactlyWhenEveryDecimalIsSuperfluous)
     }
     EXPECT_FALSE(oracle::BoardIsRight());
     flow::Button2Click();
-    EXPECT_EQ(messages, std::vector<std::string>{"Non, vous avez droit à une seconde chance"});
+    EXPECT_EQ(messages, std::vector<std::string>{SecondChance});
 }
 
 // "072_300": the number's digits, "_" for its comma.
@@ -140,14 +134,14 @@ std::string ZeroCaseName(const ::testing::TestParamInfo<ZeroCase> &info)
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kind4, ZeroQuestion,
-    ::testing::Values(ZeroCase{"0 7 2 | 3 0 0", {1, 5, 6}, false, "_ 7 2 | 3 _ _ _ _ _ _"},
-                      ZeroCase{"5 8 | 0 0", {3, 4}, true, "5 8 _ _ _ _ _ _ _ _"},
-                      ZeroCase{"0 0 | 7 4", {1}, false, "_ 0 | 7 4 _ _ _ _ _ _"},
-                      ZeroCase{"0 0 4 3 | 0 2 0 5 1 0", {1, 2, 10}, false, "_ _ 4 3 | 0 2 0 5 1 _"},
-                      ZeroCase{"3 0 0 | 1 0 4", {}, false, "3 0 0 | 1 0 4 _ _ _ _"}),
-    ZeroCaseName);
+INSTANTIATE_TEST_SUITE_P(Kind4, ZeroQuestion,
+                         ::testing::Values(ZeroCase{"0 7 2 | 3 0 0", {1, 5, 6}, false, "_ 7 2 | 3 _ _ _ _ _ _"},
+                                           ZeroCase{"5 8 | 0 0", {3, 4}, true, "5 8 _ _ _ _ _ _ _ _"},
+                                           ZeroCase{"0 0 | 7 4", {1}, false, "_ 0 | 7 4 _ _ _ _ _ _"},
+                                           ZeroCase{
+                                               "0 0 4 3 | 0 2 0 5 1 0", {1, 2, 10}, false, "_ _ 4 3 | 0 2 0 5 1 _"},
+                                           ZeroCase{"3 0 0 | 1 0 4", {}, false, "3 0 0 | 1 0 4 _ _ _ _"}),
+                         ZeroCaseName);
 
 TEST_F(ZeroQuestions, CellClickHidesAnyDigitAndKeepsItsMark)
 {

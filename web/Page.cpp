@@ -126,7 +126,7 @@ std::string StateJson()
     AppendBool(out, "help", Controls.help.Visible);
     AppendText(out, "aide", Controls.aide.Text);
     AppendBool(out, "closing", Controls.Closing);
-    AppendInt(out, "kind", board::Question.Kind);
+    AppendInt(out, "kind", board::KindNumber(board::Question.Kind));
     AppendBool(out, "secondChance", board::Question.SecondChance);
     out += '}';
     return out;
@@ -170,12 +170,24 @@ PAGE_EXPORT const char *Button4Click() { return Run(flow::Button4Click); }
 PAGE_EXPORT const char *Button5Click() { return Run(flow::Button5Click); }
 PAGE_EXPORT const char *Button6Click() { return Run(flow::Button6Click); }
 PAGE_EXPORT const char *Button7Click() { return Run(flow::Button7Click); }
-PAGE_EXPORT const char *Edit1Click(int cell) { return Run([cell] { flow::Edit1Click(cell); }); }
-PAGE_EXPORT const char *Label2Click(int slot) { return Run([slot] { flow::Label2Click(slot); }); }
-PAGE_EXPORT const char *Label2DblClick(int slot) { return Run([slot] { flow::Label2DblClick(slot); }); }
+PAGE_EXPORT const char *Edit1Click(int cell)
+{
+    return Run([cell] { flow::Edit1Click(cell); });
+}
+PAGE_EXPORT const char *Label2Click(int slot)
+{
+    return Run([slot] { flow::Label2Click(slot); });
+}
+PAGE_EXPORT const char *Label2DblClick(int slot)
+{
+    return Run([slot] { flow::Label2DblClick(slot); });
+}
 PAGE_EXPORT const char *RadioButton1Click() { return Run(flow::RadioButton1Click); }
 PAGE_EXPORT const char *RadioButton2Click() { return Run(flow::RadioButton2Click); }
-PAGE_EXPORT const char *RadioGroup1Click(int item) { return Run([item] { flow::RadioGroup1Click(item); }); }
+PAGE_EXPORT const char *RadioGroup1Click(int item)
+{
+    return Run([item] { flow::RadioGroup1Click(item); });
+}
 
 PAGE_EXPORT const char *State()
 {

@@ -18,17 +18,16 @@ const char *Button4Click();
 const char *Button5Click();
 const char *Button6Click();
 const char *Button7Click();
-const char *Edit1Click(int cell);       // cell 1..10
-const char *Label2Click(int slot);      // slot 1..9
-const char *Label2DblClick(int slot);   // slot 1..9, after its click
+const char *Edit1Click(int cell);      // cell 1..10
+const char *Label2Click(int slot);     // slot 1..9
+const char *Label2DblClick(int slot);  // slot 1..9, after its click
 const char *RadioButton1Click();
 const char *RadioButton2Click();
-const char *RadioGroup1Click(int item); // item 0..6
+const char *RadioGroup1Click(int item);  // item 0..6
 
 // The state alone, as the handlers return it.
 const char *State();
 void SeedRandom(std::uint32_t seed);
 // Back to the start state (the random source runs on); returns the state.
 const char *ResetGame();
-
 }

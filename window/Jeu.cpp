@@ -78,8 +78,7 @@ void ShowLabel(QLabel *label, const std::string &text)
 // A message box placed by its window when it shows: only then does it have
 // its size. Its frame is not known before the platform has framed it, so it
 // is taken to be the window's own.
-class VerdictBox : public QMessageBox
-{
+class VerdictBox : public QMessageBox {
 public:
     VerdictBox(const QString &text, Tfm *window)
         : QMessageBox(QMessageBox::NoIcon, window->windowTitle(), text, QMessageBox::Ok, window), window(window)
@@ -130,9 +129,8 @@ void Tfm::FormCreate()
         slot->installEventFilter(this);
     board::SetMessageBox([this](const std::string &text) { ShowMessage(text); });
 
-    const QList<QAbstractButton *> places = {ui->RadioGroup1Item0, ui->RadioGroup1Item1,
-                                             ui->RadioGroup1Item2, ui->RadioGroup1Item3,
-                                             ui->RadioGroup1Item4, ui->RadioGroup1Item5,
+    const QList<QAbstractButton *> places = {ui->RadioGroup1Item0, ui->RadioGroup1Item1, ui->RadioGroup1Item2,
+                                             ui->RadioGroup1Item3, ui->RadioGroup1Item4, ui->RadioGroup1Item5,
                                              ui->RadioGroup1Item6};
     for (int item = 0; item < places.size(); ++item)
         ui->PlaceGroup->setId(places[item], item);
@@ -178,8 +176,7 @@ void Tfm::ShowState()
             cell->setPalette(QPalette());  // back to the window colour of the platform
         }
         // A screen reader says the digit; the text alone (" 7") reads badly.
-        cell->setAccessibleName(model.Text.size() == 2 ? QStringLiteral("chiffre %1").arg(model.Text[1])
-                                                       : QString());
+        cell->setAccessibleName(model.Text.size() == 2 ? QStringLiteral("chiffre %1").arg(model.Text[1]) : QString());
         cell->setAccessibleDescription(red ? QStringLiteral("en rouge") : QString());
         cell->setVisible(model.Visible);
     }
@@ -378,10 +375,8 @@ bool Tfm::eventFilter(QObject *watched, QEvent *event)
             Label2Click(slot);
         return true;
     }
-    case QEvent::MouseMove:
-        return true;
-    default:
-        return QWidget::eventFilter(watched, event);
+    case QEvent::MouseMove: return true;
+    default: return QWidget::eventFilter(watched, event);
     }
 }
 

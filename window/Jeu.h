@@ -16,8 +16,7 @@ class Tfm;
 
 // The program's one window (the object "fm"). Its controls keep their designer
 // names, so the layout in Jeu.ui is also the list a test looks them up in.
-class Tfm : public QWidget
-{
+class Tfm : public QWidget {
     Q_OBJECT
 
 public:
@@ -68,8 +67,8 @@ private:
     int SlotIndex(const QObject *object) const;
 
     std::unique_ptr<Ui::Tfm> ui;
-    std::array<QLineEdit *, 10> Cells{};      // Cells[i - 1] shows board cell i
-    std::array<QLabel *, 9> Separators{};     // Separators[k - 1] shows slot k
-    QObject *pressedOn = nullptr;             // the cell or slot under a left press not yet released
-    int label2BottomGap = 0;                  // Label2 keeps this distance to the bottom edge
+    std::array<QLineEdit *, 10> Cells{};   // Cells[i - 1] shows board cell i
+    std::array<QLabel *, 9> Separators{};  // Separators[k - 1] shows slot k
+    QObject *pressedOn = nullptr;          // the cell or slot under a left press not yet released
+    int label2BottomGap = 0;               // Label2 keeps this distance to the bottom edge
 };

@@ -214,10 +214,10 @@ void DisplayFound()
 {
     qInstallMessageHandler(passOn);
     for (const Held &message : std::exchange(held, {}))
-        passOn(message.type,
-               QMessageLogContext(OrNull(message.file), message.line, OrNull(message.function),
-                                  OrNull(message.category)),
-               message.text);
+        passOn(
+            message.type,
+            QMessageLogContext(OrNull(message.file), message.line, OrNull(message.function), OrNull(message.category)),
+            message.text);
 }
 
 // Qt's QLocalServer would do the same, but loading QtNetwork and the Kerberos

@@ -50,7 +50,7 @@ int main()
                 flow::Button6Click();
             MixBoard();
         }
-        while (Question.Kind != 0) {
+        while (Question.Kind != QuestionKind::None) {
             flow::Button2Click();
             MixBoard();
         }

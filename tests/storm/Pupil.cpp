@@ -14,24 +14,15 @@ namespace storm {
 
 namespace {
 
-// Kind 4: the zeros in front of the units digit, the zeros ending the
-// decimals, and the comma when no decimal is left.
+// Kind 4: what the oracle says a right answer removes.
 void AnswerZeros(const board::BoardState &setUp, std::vector<Event> &events)
 {
-    const int n = ShownCells(setUp).last;
-    int comma = 0;
-    for (int k = 1; k <= 9; ++k)
-        if (setUp.Separators[k] == ",")
-            comma = k;
-    auto zero = [&](int i) { return setUp.Cells[i].Text == " 0"; };
+    const oracle::ZeroAnswer answer = oracle::SuperfluousZeros(setUp);
     events.push_back({Action::Restore});
-    for (int i = 1; i < comma && zero(i); ++i)
-        events.push_back({Action::Cell, i});
-    int i = n;
-    for (; i > comma && zero(i); --i)
-        events.push_back({Action::Cell, i});
-    if (i == comma)
-        events.push_back({Action::DoubleClick, comma});
+    for (int cell : answer.cells)
+        events.push_back({Action::Cell, cell});
+    if (answer.commaGoes)
+        events.push_back({Action::DoubleClick, answer.comma});
 }
 
 // Kinds 5 to 7: the result's units digit stays where the comma's move takes
@@ -64,17 +55,22 @@ std::vector<Event> RightAnswer(const Session &session)
     using namespace oracle;
     std::vector<Event> events;
     switch (board::Question.Kind) {
-    case 1: events.push_back({Action::Slot, CellShowing(PromptDigit()) + PlaceOffset(PromptPlace())}); break;
-    case 2: {
+    case board::QuestionKind::None: break;
+    case board::QuestionKind::Comma:
+        events.push_back({Action::Slot, CellShowing(PromptDigit()) + PlaceOffset(PromptPlace())});
+        break;
+    case board::QuestionKind::Name: {
         const std::string name = PlaceAt(CommaSlot() - CellShowing(PromptDigit()));
         const auto &items = board::Controls.RadioGroup1.Items;
         const auto at = std::find(items.begin(), items.end(), name);
         events.push_back({Action::Name, static_cast<int>(at - items.begin())});
         break;
     }
-    case 3: events.push_back({Action::Cell, CommaSlot() - PlaceOffset(PromptPlace())}); break;
-    case 4: AnswerZeros(session.SetUp(), events); break;
-    default: AnswerOperation(session.SetUp(), events); break;
+    case board::QuestionKind::Digit: events.push_back({Action::Cell, CommaSlot() - PlaceOffset(PromptPlace())}); break;
+    case board::QuestionKind::Zeros: AnswerZeros(session.SetUp(), events); break;
+    case board::QuestionKind::Multiply:
+    case board::QuestionKind::MultiplyDecimal:
+    case board::QuestionKind::Divide: AnswerOperation(session.SetUp(), events); break;
     }
     events.push_back({Action::Check});
     return events;
@@ -83,15 +79,15 @@ std::vector<Event> RightAnswer(const Session &session)
 Pupil::Choice Pupil::Next(const Session &session)
 {
     const Tally &tally = session.Counts();
-    const int kind = board::Question.Kind;
+    const board::QuestionKind kind = board::Question.Kind;
     const std::uint64_t chances = std::accumulate(tally.secondChance.begin(), tally.secondChance.end(), 0ull);
     if (tally.questions != questionsSeen || chances != chancesSeen) {
         questionsSeen = tally.questions;
         chancesSeen = chances;
         plan.clear();
-        waiting = kind != 0 && draws.Chance(1, 2) ? draws.Below(patience / 2 + 1) : -1;
+        waiting = kind != board::QuestionKind::None && draws.Chance(1, 2) ? draws.Below(patience / 2 + 1) : -1;
     }
-    if (kind == 0) {
+    if (kind == board::QuestionKind::None) {
         plan.clear();
         waiting = -1;
     }
@@ -112,7 +108,7 @@ Pupil::Choice Pupil::Next(const Session &session)
     const bool planning = waiting > 0;
     if (planning)
         --waiting;
-    return Anything(kind, planning);
+    return Anything(kind == board::QuestionKind::None, planning);
 }
 
 // Turns the right answer into a near miss: one step left out, or one more
@@ -124,8 +120,8 @@ void Pupil::Spoil()
         plan.erase(plan.begin() + 1 + draws.Below(steps - 1));
         return;
     }
-    static const Event extras[] = {{Action::ZeroLeft}, {Action::ZeroRight}, {Action::Cell, 0},
-                                   {Action::Slot, 0},  {Action::DoubleClick, 0}};
+    static const Event extras[] = {
+        {Action::ZeroLeft}, {Action::ZeroRight}, {Action::Cell, 0}, {Action::Slot, 0}, {Action::DoubleClick, 0}};
     Event extra = extras[draws.Below(5)];
     if (extra.action == Action::Cell)
         extra.index = 1 + draws.Below(10);
@@ -134,13 +130,13 @@ void Pupil::Spoil()
     plan.insert(plan.end() - 1, extra);
 }
 
-Pupil::Choice Pupil::Anything(int kind, bool planning)
+Pupil::Choice Pupil::Anything(bool between, bool planning)
 {
     if (draws.Chance(1, 100))
         return {{draws.Chance(3, 4) ? Action::ModeAll : Action::ModeDigits}};
-    if (kind == 0 && draws.Chance(4, 5))
+    if (between && draws.Chance(4, 5))
         return {{Action::NewQuestion}, static_cast<std::uint8_t>(draws.Below(256))};
-    if (kind != 0 && !planning && draws.Chance(1, patience))
+    if (!between && !planning && draws.Chance(1, patience))
         return {{Action::Check}};
     std::vector<Event> events = AllowedEvents();
     std::erase_if(events, [](Event e) {

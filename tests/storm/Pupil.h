@@ -33,7 +33,7 @@ public:
 
 private:
     void Spoil();
-    Choice Anything(int kind, bool planning);
+    Choice Anything(bool between, bool planning);  // between: no question in progress
 
     testing_support::Draws draws;
     int patience;

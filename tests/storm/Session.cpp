@@ -3,7 +3,11 @@
 // what the event itself may change, and every verdict against the oracle.
 #include "Session.h"
 
+#include <algorithm>
+
 #include "Invariants.h"
+#include "Kinds.h"
+#include "Messages.h"
 #include "Oracle.h"
 #include "Rows.h"
 #include "flow/Flow.h"
@@ -15,7 +19,7 @@ namespace storm {
 
 struct Before {
     BoardState board;
-    int kind;
+    QuestionKind kind;
     int zerosLeft, zerosRight;
     int item;
     bool digitsMode;
@@ -24,15 +28,8 @@ struct Before {
 
 namespace {
 
-const std::string Bravo = "Bravo !";
-const std::string SecondChanceMessage = "Non, vous avez droit à une seconde chance";
-const std::string AnswerMessage = "Non, voici la réponse...";
-
-const std::array<std::string, 7> ListedNames = {"centaines", "centièmes", "dixièmes", "dizaines",
-                                                "millièmes", "milliers",  "unités"};
-
 std::string CellName(int i) { return "cell " + std::to_string(i); }
-std::string InKind(int kind) { return " in kind " + std::to_string(kind); }
+std::string InKind(QuestionKind kind) { return " in " + KindText(kind); }
 
 int Commas()
 {
@@ -64,13 +61,6 @@ bool Unchanged(const Before &before)
            Question.ZerosRight == before.zerosRight && Controls.RadioGroup1.ItemIndex == before.item;
 }
 
-// n / 2 rounded to the nearest, halves to even: the zeros of a kind 4 number.
-int ZerosOfZeroQuestion(int n)
-{
-    constexpr int zeros[11] = {0, 0, 0, 0, 2, 2, 3, 4, 4, 4, 5};
-    return n >= 0 && n <= 10 ? zeros[n] : -1;
-}
-
 std::uint32_t QuestionSeed(std::uint32_t seed, std::uint64_t number, std::uint8_t byte)
 {
     std::uint64_t x = (std::uint64_t{seed} << 32) ^ (number << 8) ^ byte;
@@ -84,7 +74,7 @@ std::uint32_t QuestionSeed(std::uint32_t seed, std::uint64_t number, std::uint8_
 
 // Kinds 1 to 4 change no digit; 1 to 3 hide none, 2 and 3 keep the comma, and
 // kind 4 shows no comma but its own.
-std::string CheckDigitsKept(int kind, const BoardState &setUp)
+std::string CheckDigitsKept(QuestionKind kind, const BoardState &setUp)
 {
     for (int i = 1; i <= 10; ++i) {
         const std::string &was = setUp.Cells[i].Text, &is = Board.Cells[i].Text;
@@ -92,13 +82,13 @@ std::string CheckDigitsKept(int kind, const BoardState &setUp)
             return CellName(i) + " changed from \"" + was + "\" to \"" + is + "\"";
         if (Board.Digits[i] != setUp.Digits[i])
             return "Digits[" + std::to_string(i) + "] changed";
-        if (kind <= 3 && Board.Cells[i].Visible != !was.empty())
+        if (kind != QuestionKind::Zeros && Board.Cells[i].Visible != !was.empty())
             return CellName(i) + (Board.Cells[i].Visible ? " is shown" : " is hidden") + InKind(kind);
     }
-    if ((kind == 2 || kind == 3) && Board.Separators != setUp.Separators)
+    if ((kind == QuestionKind::Name || kind == QuestionKind::Digit) && Board.Separators != setUp.Separators)
         return "the comma moved from " + Row(setUp) + InKind(kind);
     const int slot = oracle::CommaSlot();
-    if (kind == 4 && slot > 0 && setUp.Separators[slot] != ",")
+    if (kind == QuestionKind::Zeros && slot > 0 && setUp.Separators[slot] != ",")
         return "a comma in slot " + std::to_string(slot) + " that the question did not show";
     return {};
 }
@@ -130,17 +120,17 @@ std::string CheckOperandKept(const BoardState &setUp)
 
 // Kinds 1 to 3: a number of n digits with no 0 at either end, and a prompt
 // whose digit and place make a question with one answer.
-std::string CheckDigitSetUp(int kind, int n)
+std::string CheckDigitSetUp(QuestionKind kind, int n)
 {
     using namespace oracle;
     if (Board.Cells[1].Text == " 0" || Board.Cells[n].Text == " 0")
         return "the number starts or ends with 0";
     const int digit = PromptDigit(), offset = PlaceOffset(PromptPlace()), slot = CommaSlot();
-    if (kind != 2 && offset == 99)
+    if (kind != QuestionKind::Name && offset == 99)
         return "the prompt names no place";
-    if (kind != 3 && CellShowing(digit) < 0)
+    if (kind != QuestionKind::Digit && CellShowing(digit) < 0)
         return "the prompt's digit " + std::to_string(digit) + " is not shown exactly once";
-    if (kind == 1) {
+    if (kind == QuestionKind::Comma) {
         const int answer = CellShowing(digit) + offset;
         if (Commas() != 0)
             return "kind 1 starts with a comma";
@@ -148,12 +138,17 @@ std::string CheckDigitSetUp(int kind, int n)
     }
     if (slot < 1 || slot > n - 1)
         return "the comma does not stand between two digits";
-    if (kind == 3)
+    if (kind == QuestionKind::Digit)
         return slot - offset < 1 || slot - offset > n ? "no digit has the asked place" : "";
     if (PlaceAt(slot - CellShowing(digit)).empty())
         return "the digit's place has no name";
-    if (Controls.RadioGroup1.Items != ListedNames || Controls.RadioGroup1.ItemIndex != -1)
-        return "the list of names is not the seven names, none chosen";
+    const auto &items = Controls.RadioGroup1.Items;
+    for (std::size_t item = 0; item < items.size(); ++item)
+        if (PlaceOffset(items[item]) == 99 ||
+            std::find(items.begin(), items.begin() + item, items[item]) != items.begin() + item)
+            return "the list of names is not the seven names of places";
+    if (Controls.RadioGroup1.ItemIndex != -1)
+        return "a name is chosen in a new question";
     return {};
 }
 
@@ -163,24 +158,22 @@ std::string CheckZeroSetUp(int n)
     int zeros = 0;
     for (int i = 1; i <= n; ++i)
         zeros += Board.Cells[i].Text == " 0";
-    if (zeros != ZerosOfZeroQuestion(n))
+    if (zeros != oracle::ZerosInZeroQuestion(n))
         return std::to_string(zeros) + " zeros in a number of " + std::to_string(n) + " digits";
     const int slot = oracle::CommaSlot();
     return slot < 2 || slot > n - 2 ? "the comma stands in slot " + std::to_string(slot) : "";
 }
 
 // Kinds 5 to 7: the operation line, its prompt, and the operand from cell 4.
-std::string CheckOperationSetUp(int kind)
+std::string CheckOperationSetUp(QuestionKind kind)
 {
     const OperationLine op = ParseOperationLine(Question.NumberText);
     if (!op.valid)
         return "the operation line reads \"" + Question.NumberText + "\"";
-    if ((kind == 7) != (op.sign == ':') || (kind == 6) != (op.factor.find(',') != std::string::npos))
-        return "kind " + std::to_string(kind) + " asks \"" + Question.NumberText + "\"";
-    const std::string prompt = "Donnez le résultat de la " +
-                               std::string(op.sign == ':' ? "division" : "multiplication") +
-                               " de ce nombre par " + op.factor + ".";
-    if (Controls.Label1.Text != prompt)
+    if ((kind == QuestionKind::Divide) != (op.sign == ':') ||
+        (kind == QuestionKind::MultiplyDecimal) != (op.factor.find(',') != std::string::npos))
+        return KindText(kind) + " asks \"" + Question.NumberText + "\"";
+    if (Controls.Label1.Text != OperationPrompt(op))
         return "the prompt \"" + Controls.Label1.Text + "\" for \"" + Question.NumberText + "\"";
     const int m = static_cast<int>(op.digits.size());
     if (m < 2 || m > 4)
@@ -197,9 +190,9 @@ std::string CheckOperationSetUp(int kind)
 
 std::string CheckSetUp(const std::vector<std::string> &messages)
 {
-    const int kind = Question.Kind;
-    if (kind < 1 || kind > 7)
-        return "Nouvelle question set up kind " + std::to_string(kind);
+    const QuestionKind kind = Question.Kind;
+    if (std::find(QuestionKinds.begin(), QuestionKinds.end(), kind) == QuestionKinds.end())
+        return "Nouvelle question set up " + KindText(kind);
     if (Controls.help.Visible)
         return "the help stays in view on a new question";
     if (!messages.empty())
@@ -207,7 +200,7 @@ std::string CheckSetUp(const std::vector<std::string> &messages)
     for (int i = 1; i <= 10; ++i)
         if (Board.Cells[i].Colour != CellColour::Window)
             return CellName(i) + " is red in a new question";
-    if (kind >= 5)
+    if (IsOperation(kind))
         return CheckOperationSetUp(kind);
     // n digits in cells 1..n.
     const Span shown = ShownCells();
@@ -215,7 +208,7 @@ std::string CheckSetUp(const std::vector<std::string> &messages)
         return "the number does not stand unbroken from cell 1";
     if (shown.last < 4)
         return "a number of " + std::to_string(shown.last) + " digits";
-    return kind == 4 ? CheckZeroSetUp(shown.last) : CheckDigitSetUp(kind, shown.last);
+    return kind == QuestionKind::Zeros ? CheckZeroSetUp(shown.last) : CheckDigitSetUp(kind, shown.last);
 }
 
 // --- What each event may change ---------------------------------------------
@@ -236,8 +229,8 @@ std::string CheckHelp(const Before &before)
 
 std::string CheckNewQuestion(const Before &before, const std::vector<std::string> &messages)
 {
-    if (before.digitsMode && Question.Kind > 4)
-        return "kind " + std::to_string(Question.Kind) + " in the mode of questions on digits";
+    if (before.digitsMode && !AsksAboutDigits(Question.Kind))
+        return KindText(Question.Kind) + " in the mode of questions on digits";
     return CheckSetUp(messages);
 }
 
@@ -305,14 +298,14 @@ std::string CheckRemovedZero(int i, const Before &before, int units)
 
 std::string CheckCellClick(int i, const Before &before, int units)
 {
-    const int kind = before.kind;
-    if (kind == 3)
+    const QuestionKind kind = before.kind;
+    if (kind == QuestionKind::Digit)
         return CheckChosenCell(i);
-    if (kind < 3)
+    if (!HasRestore(kind))
         return Unchanged(before) ? "" : "a click on a cell changed the game" + InKind(kind);
     if (const std::string changed = CheckOnlyTheCellChanged(i, before); !changed.empty())
         return changed;
-    if (kind == 4)
+    if (kind == QuestionKind::Zeros)
         return Board.Cells[i].Visible ? "a click did not hide the cell" : "";
     return CheckRemovedZero(i, before, units);
 }
@@ -330,16 +323,17 @@ std::string CheckCommaEmptied(int i, const Before &before)
 // 5 to 7 leaves none; kind 4 takes double-clicks only; the others, nothing.
 std::string CheckSlotClick(Event event, const Before &before)
 {
-    const int i = event.index, kind = before.kind;
+    const int i = event.index;
+    const QuestionKind kind = before.kind;
     const bool twice = event.action == Action::DoubleClick;
-    if (kind == 1 || kind >= 5) {
+    if (kind == QuestionKind::Comma || IsOperation(kind)) {
         if (!SameCells(before.board, Board))
             return "a click on a slot changed a cell";
-        if (twice && kind >= 5)
+        if (twice && IsOperation(kind))
             return Commas() == 0 ? "" : "a double-click left a comma";
         return oracle::CommaSlot() == i && Commas() == 1 ? "" : "the comma did not move to the slot";
     }
-    if (twice && kind == 4)
+    if (twice && kind == QuestionKind::Zeros)
         return CheckCommaEmptied(i, before);
     return Unchanged(before) ? "" : "a click on a slot changed the game" + InKind(kind);
 }
@@ -395,7 +389,7 @@ std::string Describe(Event event)
     case Action::Cell: return "cell " + i;
     case Action::Slot: return "slot " + i;
     case Action::DoubleClick: return "double-click slot " + i;
-    case Action::Name: return "name " + i + " " + ListedNames[static_cast<std::size_t>(event.index % 7)];
+    case Action::Name: return "name " + i + " " + PlaceNameItems[static_cast<std::size_t>(event.index % 7)];
     }
     return "?";
 }
@@ -466,7 +460,7 @@ std::string Session::Play(Event event, std::uint8_t questionByte)
         ++tally.questions;
         questionKind = Question.Kind;
         setUp = Board;
-        if (Question.Kind >= 5)
+        if (IsOperation(Question.Kind))
             resultUnits = ResultUnitsCell(ParseOperationLine(Question.NumberText));
         wrongChecks = 0;
         break;
@@ -490,23 +484,23 @@ std::string Session::Play(Event event, std::uint8_t questionByte)
     if (failure.empty())
         failure = CheckEffect(event, before);
     if (!failure.empty())
-        failure += "\n  row before: " + Row(before.board) + "\n  row after:  " + Row() + "\n  question: kind " +
-                   std::to_string(questionKind) + ", " + Controls.Label1.Text +
-                   (questionKind >= 5 ? " " + Question.NumberText : "");
+        failure += "\n  row before: " + Row(before.board) + "\n  row after:  " + Row() +
+                   "\n  question: " + KindText(questionKind) + ", " + Controls.Label1.Text +
+                   (IsOperation(questionKind) ? " " + Question.NumberText : "");
     return failure;
 }
 
 // What the question in progress keeps from its set-up; after it, only kind 3 leaves a red cell.
 std::string Session::CheckKept() const
 {
-    const int kind = Question.Kind;
-    if (kind == 0) {
+    const QuestionKind kind = Question.Kind;
+    if (kind == QuestionKind::None) {
         for (int i = 1; i <= 10; ++i)
-            if (Board.Cells[i].Colour == CellColour::Red && questionKind != 3)
-                return CellName(i) + " is red after a question of kind " + std::to_string(questionKind);
+            if (Board.Cells[i].Colour == CellColour::Red && questionKind != QuestionKind::Digit)
+                return CellName(i) + " is red after a question of " + KindText(questionKind);
         return {};
     }
-    return kind <= 4 ? CheckDigitsKept(kind, setUp) : CheckOperandKept(setUp);
+    return IsOperation(kind) ? CheckOperandKept(setUp) : CheckDigitsKept(kind, setUp);
 }
 
 // What the event itself may change.
@@ -529,62 +523,39 @@ std::string Session::CheckEffect(Event event, const Before &before)
     return {};
 }
 
-// "Contrôler": the verdict against the independent reading, the second chance,
-// and the answer shown at the end.
+// "Contrôler": the rules of every verdict, the verdict against the independent
+// reading, what the second chance leaves, and the answer shown at the end.
 std::string Session::CheckVerdict(const Before &before)
 {
-    const int kind = before.kind;
-    if (messages.empty())
-        return "Contrôler showed no message";
-    const std::string &first = messages.front();
-    if (first != Bravo && first != SecondChanceMessage && first != AnswerMessage)
-        return "Contrôler showed \"" + first + "\"";
-    const bool bravo = first == Bravo;
-    if (bravo != before.judged)
-        return "kind " + std::to_string(kind) + " verdict \"" + first + "\" on a board that reads " +
+    const QuestionKind kind = before.kind;
+    Verdict verdict{};
+    if (const std::string broken = testing_support::CheckVerdict(kind, wrongChecks > 0, messages, verdict);
+        !broken.empty())
+        return broken;
+    const auto byKind = static_cast<std::size_t>(KindNumber(kind));
+    if ((verdict == Verdict::Bravo) != before.judged)
+        return KindText(kind) + " verdict \"" + messages.front() + "\" on a board that reads " +
                (before.judged ? "right" : "wrong");
-    if (Question.Kind == 0 && Controls.help.Visible)
-        return "the help stays in view after the question";
-    const std::size_t expectedMessages = !bravo && wrongChecks == 1 && kind == 2 ? 2 : 1;
-    if (messages.size() != expectedMessages)
-        return std::to_string(messages.size()) + " messages, the last \"" + messages.back() + "\"";
-
-    if (bravo) {
-        ++tally.bravo[static_cast<std::size_t>(kind)];
-        if (Question.Kind != 0)
-            return "the question goes on after Bravo";
-        if (Row() != Row(before.board))
-            return "Bravo changed the board";
-        return {};
-    }
-    if (wrongChecks == 0) {
-        ++tally.secondChance[static_cast<std::size_t>(kind)];
+    switch (verdict) {
+    case Verdict::Bravo: ++tally.bravo[byKind]; return Row() == Row(before.board) ? "" : "Bravo changed the board";
+    case Verdict::SecondChance:
+        ++tally.secondChance[byKind];
         wrongChecks = 1;
-        if (first != SecondChanceMessage)
-            return "the first wrong answer got \"" + first + "\"";
-        if (Question.Kind != kind)
-            return "the question ended at its first wrong answer";
-        if (kind >= 4) {
+        if (HasRestore(kind)) {
             if (Row() != Row(setUp) || Question.ZerosLeft != 0 || Question.ZerosRight != 0)
                 return "the second chance does not start again from " + Row(setUp);
         } else if (!SameBoard(before.board, Board) || Controls.RadioGroup1.ItemIndex != before.item) {
             return "the second chance changed the pupil's answer";
         }
         return {};
+    case Verdict::AnswerShown:
+        ++tally.shown[byKind];
+        // Kind 2 shows its answer in a message (CheckVerdict), the others on the board.
+        if (kind == QuestionKind::Name)
+            return {};
+        return oracle::Answers(kind) ? "" : "the answer shown does not read right";
     }
-    ++tally.shown[static_cast<std::size_t>(kind)];
-    if (first != AnswerMessage)
-        return "the second wrong answer got \"" + first + "\"";
-    if (Question.Kind != 0)
-        return "the question goes on after its second wrong answer";
-    if (kind == 2) {
-        using namespace oracle;
-        const int digit = PromptDigit();
-        const std::string answer =
-            std::to_string(digit) + " est le chiffre des " + PlaceAt(CommaSlot() - CellShowing(digit)) + ".";
-        return messages[1] == answer ? "" : "the answer reads \"" + messages[1] + "\", not \"" + answer + "\"";
-    }
-    return oracle::Answers(kind) ? "" : "the answer shown does not read right";
+    return {};
 }
 
 // --- Inputs -----------------------------------------------------------------

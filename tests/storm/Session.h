@@ -46,9 +46,9 @@ bool Allowed(Event event);
 std::vector<Event> AllowedEvents();
 
 struct Tally {
-    std::uint64_t events = 0;     // events played (those the window offered)
-    std::uint64_t questions = 0;  // questions set up
-    std::array<std::uint64_t, 8> bravo{}, secondChance{}, shown{};  // by kind
+    std::uint64_t events = 0;                                       // events played (those the window offered)
+    std::uint64_t questions = 0;                                    // questions set up
+    std::array<std::uint64_t, 8> bravo{}, secondChance{}, shown{};  // by KindNumber
 };
 
 // What an event's checks compare with: the game just before it (Session.cpp).
@@ -80,7 +80,7 @@ private:
     Tally tally;
     std::vector<std::string> messages;
     // The question in progress (or the last one) as it was set up.
-    int questionKind = 0;
+    board::QuestionKind questionKind = board::QuestionKind::None;
     board::BoardState setUp;
     int resultUnits = 0;  // kinds 5 to 7: the cell of the result's units digit
     int wrongChecks = 0;

@@ -16,6 +16,8 @@
 #include <functional>
 #include <iostream>
 
+#include "Environment.h"
+#include "Kinds.h"
 #include "Oracle.h"
 #include "Pupil.h"
 #include "Rows.h"
@@ -25,25 +27,26 @@ using namespace storm;
 
 namespace {
 
-std::uint64_t Setting(const char *name, std::uint64_t fallback)
+using testing_support::FromEnvironment;
+
+std::uint64_t Of(const std::array<std::uint64_t, 8> &byKind, board::QuestionKind kind)
 {
-    const char *value = std::getenv(name);
-    return value && *value ? std::strtoull(value, nullptr, 10) : fallback;
+    return byKind[static_cast<std::size_t>(board::KindNumber(kind))];
 }
 
 std::string Counts(const std::array<std::uint64_t, 8> &byKind)
 {
     std::string text;
-    for (int kind = 1; kind <= 7; ++kind)
-        text += (kind > 1 ? " " : "") + std::to_string(byKind[static_cast<std::size_t>(kind)]);
+    for (board::QuestionKind kind : board::QuestionKinds)
+        text += (text.empty() ? "" : " ") + std::to_string(Of(byKind, kind));
     return text;
 }
 
 std::filesystem::path Save(const std::vector<std::uint8_t> &input, const std::string &name)
 {
     const std::filesystem::path path = std::filesystem::absolute(name);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(input.data()),
-                                                static_cast<std::streamsize>(input.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char *>(input.data()), static_cast<std::streamsize>(input.size()));
     return path;
 }
 
@@ -66,9 +69,8 @@ Tally RunStorm(const std::string &name, std::uint32_t seed, int patience,
         if (!Allowed(choice.event))
             failure = "the right answer needs an event the window does not offer";
         else if (choice.answers && !oracle::Answers(board::Question.Kind))
-            failure = "the right answer played through the window does not read right: " +
-                      testing_support::Row() + " for " +
-                      board::Controls.Label1.Text + " " + board::Question.NumberText;
+            failure = "the right answer played through the window does not read right: " + testing_support::Row() +
+                      " for " + board::Controls.Label1.Text + " " + board::Question.NumberText;
         else
             failure = session.Play(choice.event, choice.questionByte);
         if (!failure.empty()) {
@@ -77,8 +79,8 @@ Tally RunStorm(const std::string &name, std::uint32_t seed, int patience,
                 last += "\n    " + event;
             const auto saved = Save(input, name + "-" + std::to_string(seed) + ".input");
             ADD_FAILURE() << name << " seed " << seed << ", event " << number << " (" << recent.back()
-                          << "): " << failure << "\n  last events:" << last << "\n  replay: VIRGULON_STORM_SEED="
-                          << seed << ", or storm_fuzz " << saved.string();
+                          << "): " << failure << "\n  last events:" << last
+                          << "\n  replay: VIRGULON_STORM_SEED=" << seed << ", or storm_fuzz " << saved.string();
             return session.Counts();
         }
     }
@@ -93,18 +95,17 @@ Tally RunStorm(const std::string &name, std::uint32_t seed, int patience,
     return tally;
 }
 
-std::uint32_t StormSeed() { return static_cast<std::uint32_t>(Setting("VIRGULON_STORM_SEED", 20250611)); }
+std::uint32_t StormSeed() { return static_cast<std::uint32_t>(FromEnvironment("VIRGULON_STORM_SEED", 20250611)); }
 
 // A million events, about forty to a question.
 TEST(Storm, EveryEventKeepsEveryRule)
 {
-    const std::uint64_t events = Setting("VIRGULON_STORM_EVENTS", 1'000'000);
-    const Tally tally =
-        RunStorm("storm", StormSeed(), 40, [events](const Tally &t) { return t.events >= events; });
+    const std::uint64_t events = FromEnvironment("VIRGULON_STORM_EVENTS", 1'000'000);
+    const Tally tally = RunStorm("storm", StormSeed(), 40, [events](const Tally &t) { return t.events >= events; });
     if (events >= 100'000 && !HasFailure())
-        for (int kind = 1; kind <= 7; ++kind) {
-            EXPECT_GT(tally.bravo[static_cast<std::size_t>(kind)], 0u) << "no right answer in kind " << kind;
-            EXPECT_GT(tally.shown[static_cast<std::size_t>(kind)], 0u) << "no answer shown in kind " << kind;
+        for (board::QuestionKind kind : board::QuestionKinds) {
+            EXPECT_GT(Of(tally.bravo, kind), 0u) << "no right answer in " << kind;
+            EXPECT_GT(Of(tally.shown, kind), 0u) << "no answer shown in " << kind;
         }
 }
 
@@ -112,11 +113,17 @@ TEST(Storm, EveryEventKeepsEveryRule)
 // does to the memory is LeakSanitizer's to judge in the sanitizer build.
 TEST(Storm, HundredThousandQuestions)
 {
-    const std::uint64_t questions = Setting("VIRGULON_STORM_QUESTIONS", 100'000);
+    const std::uint64_t questions = FromEnvironment("VIRGULON_STORM_QUESTIONS", 100'000);
     const Tally tally = RunStorm("questions", StormSeed() + 1, 4, [questions](const Tally &t) {
-        return t.questions >= questions && board::Question.Kind == 0;
+        return t.questions >= questions && board::Question.Kind == board::QuestionKind::None;
     });
-    EXPECT_GE(tally.questions, questions);
+    // Every question set up ended, with "Bravo !" or with its answer shown.
+    std::uint64_t ended = 0;
+    for (board::QuestionKind kind : board::QuestionKinds)
+        ended += Of(tally.bravo, kind) + Of(tally.shown, kind);
+    if (!HasFailure()) {
+        EXPECT_EQ(ended, tally.questions) << "questions that ended with no verdict, or with two";
+    }
 }
 
 // The committed fuzz corpus and every input that once broke a rule.

@@ -13,7 +13,7 @@ class Draws {
 public:
     explicit Draws(std::uint64_t seed) : engine(seed) {}
     void seed(std::uint64_t value) { engine.seed(value); }  // starts again, as the engines of <random> do
-    int Below(int k);  // 0..k-1, each equally likely; 1 <= k
+    int Below(int k);                                       // 0..k-1, each equally likely; 1 <= k
     int Between(int low, int high) { return low + Below(high - low + 1); }  // low..high
     bool Chance(int times, int outOf) { return Below(outOf) < times; }      // true `times` in `outOf`
 

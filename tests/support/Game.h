@@ -1,5 +1,5 @@
-// The logic tests' fixture: a fresh game with a recording message box, and
-// scripts that ask for exact questions. Each area of the tests names its
+// The logic tests' fixture: a fresh game with a recording message box, with
+// the scripts that ask for exact questions at hand. Each area of the tests names its
 // suite with an alias of it (`using ZeroQuestions = Game;`).
 #pragma once
 
@@ -8,18 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "Kinds.h"
+#include "Messages.h"
 #include "Rows.h"
+#include "Scripts.h"
 
 namespace testing_support {
-
-// Draws that make the next "Nouvelle question" set up exactly this question.
-// The mode is switched to the one that allows the kind.
-// Kinds 1-3: digits of the number ("3 1 4 1 5"), target cell p, and place 1..7.
-void ScriptDigitQuestion(int kind, const std::string &digits, int p, int place);
-// Kind 4: the number with its comma, "0 7 2 | 3 0 0".
-void ScriptZeroQuestion(const std::string &number);
-// Kinds 5-7: the operand as written ("3,05", "350") and the exponent 1..3.
-void ScriptOperationQuestion(int kind, const std::string &operand, int exponent);
 
 // Every test ends with a game that keeps the rules of any game state (CheckInvariants).
 class Game : public ::testing::Test {

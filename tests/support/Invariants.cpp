@@ -1,6 +1,9 @@
 // What must hold after any event of a game.
 #include "Invariants.h"
 
+#include "Kinds.h"
+#include "Messages.h"
+#include "Oracle.h"
 #include "board/Board.h"
 
 using namespace board;
@@ -11,27 +14,29 @@ namespace {
 
 std::string Shown(bool shown) { return shown ? "shown" : "hidden"; }
 
-std::string In(int kind) { return " in kind " + std::to_string(kind); }
+std::string In(QuestionKind kind) { return " in " + KindText(kind); }
 
 // The buttons and the list that the question kind offers; none of them between questions.
-std::string CheckControls(int kind)
+std::string CheckControls(QuestionKind kind)
 {
-    if (Controls.Button1.Visible != (kind == 0) || Controls.Button2.Visible != (kind != 0))
+    const bool between = kind == QuestionKind::None;
+    if (Controls.Button1.Visible != between || Controls.Button2.Visible != !between)
         return "Nouvelle question " + Shown(Controls.Button1.Visible) + " and Contrôler " +
                Shown(Controls.Button2.Visible) + In(kind);
-    if (Controls.Button5.Visible != (kind >= 4))
+    if (Controls.Button5.Visible != HasRestore(kind))
         return "Rétablir " + Shown(Controls.Button5.Visible) + In(kind);
-    if (Controls.Button6.Visible != (kind >= 5) || Controls.Button7.Visible != (kind >= 5))
+    if (Controls.Button6.Visible != IsOperation(kind) || Controls.Button7.Visible != IsOperation(kind))
         return "Ajouter des zéros " + Shown(Controls.Button6.Visible) + "/" + Shown(Controls.Button7.Visible) +
                In(kind);
-    if ((Controls.RadioGroup1.Visible && Controls.RadioGroup1.Enabled) != (kind == 2))
-        return "the place names can" + std::string(kind == 2 ? "not" : "") + " be chosen" + In(kind);
-    if (kind != 0 && !Controls.Label11.Text.empty())
+    const bool names = kind == QuestionKind::Name;
+    if ((Controls.RadioGroup1.Visible && Controls.RadioGroup1.Enabled) != names)
+        return "the place names can" + std::string(names ? "not" : "") + " be chosen" + In(kind);
+    if (!between && !Controls.Label11.Text.empty())
         return "the operation line shows \"" + Controls.Label11.Text + "\" during a question";
     return {};
 }
 
-std::string CheckCells(int kind)
+std::string CheckCells(QuestionKind kind)
 {
     int red = 0;
     for (int i = 1; i <= 10; ++i) {
@@ -47,7 +52,7 @@ std::string CheckCells(int kind)
         red += cell.Colour == CellColour::Red;
     }
     // Red is kind 3's answer, which stays in view after the question too.
-    if (red > 1 || (red == 1 && kind != 0 && kind != 3))
+    if (red > 1 || (red == 1 && kind != QuestionKind::None && kind != QuestionKind::Digit))
         return std::to_string(red) + " red cells" + In(kind);
     return {};
 }
@@ -67,9 +72,9 @@ std::string CheckSlots()
 
 std::string CheckInvariants()
 {
-    const int kind = Question.Kind;
-    if (kind > 7)
-        return "Kind is " + std::to_string(kind);
+    const QuestionKind kind = Question.Kind;
+    if (KindNumber(kind) > static_cast<int>(QuestionKinds.size()))
+        return "Kind is " + std::to_string(KindNumber(kind));
     if (Question.ZerosLeft > 3 || Question.ZerosRight > 3)
         return "zero counters " + std::to_string(Question.ZerosLeft) + " and " + std::to_string(Question.ZerosRight);
     std::string broken = CheckControls(kind);
@@ -78,6 +83,48 @@ std::string CheckInvariants()
     if (broken.empty())
         broken = CheckSlots();
     return broken;
+}
+
+std::string CheckVerdict(QuestionKind kind, bool chanceUsed, const std::vector<std::string> &told, Verdict &verdict)
+{
+    if (told.empty())
+        return "Contrôler showed no message";
+    const std::string &first = told.front();
+    if (first == Bravo)
+        verdict = Verdict::Bravo;
+    else if (first == SecondChance)
+        verdict = Verdict::SecondChance;
+    else if (first == AnswerShown)
+        verdict = Verdict::AnswerShown;
+    else
+        return "Contrôler showed \"" + first + "\"";
+    // Kind 2 shows its answer in a box of its own.
+    const std::size_t boxes = verdict == Verdict::AnswerShown && kind == QuestionKind::Name ? 2 : 1;
+    if (told.size() != boxes)
+        return std::to_string(told.size()) + " messages, the last \"" + told.back() + "\"";
+    const bool over = Question.Kind == QuestionKind::None;
+    if (over && Controls.help.Visible)
+        return "the help stays in view after the question";
+    switch (verdict) {
+    case Verdict::Bravo: return over ? "" : "the question goes on after Bravo";
+    case Verdict::SecondChance:
+        if (chanceUsed)
+            return "a second \"seconde chance\" in the same question";
+        return Question.Kind == kind ? "" : "the question ended at its first wrong answer";
+    case Verdict::AnswerShown:
+        if (!chanceUsed)
+            return "the answer is shown before the second chance";
+        if (!over)
+            return "the question goes on after its second wrong answer";
+        if (kind == QuestionKind::Name) {
+            using namespace oracle;
+            const int digit = PromptDigit();
+            const std::string answer = NameAnswer(digit, PlaceAt(CommaSlot() - CellShowing(digit)));
+            return told[1] == answer ? "" : "the answer reads \"" + told[1] + "\", not \"" + answer + "\"";
+        }
+        return {};
+    }
+    return {};
 }
 
 }  // namespace testing_support

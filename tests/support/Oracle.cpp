@@ -111,20 +111,46 @@ std::string ExpectedZeroResult()
     return Written(digits, Question.DigitCount - Question.Position);
 }
 
+int ZerosInZeroQuestion(int n)
+{
+    constexpr int zeros[11] = {0, 0, 0, 0, 2, 2, 3, 4, 4, 4, 5};
+    return n >= 0 && n <= 10 ? zeros[n] : -1;
+}
+
+ZeroAnswer SuperfluousZeros(const BoardState &setUp)
+{
+    const int n = testing_support::ShownCells(setUp).last;
+    int comma = 0;
+    for (int k = 1; k <= 9; ++k)
+        if (setUp.Separators[k] == ",")
+            comma = k;
+    auto zero = [&](int i) { return setUp.Cells[i].Text == " 0"; };
+    ZeroAnswer answer;
+    answer.comma = comma;
+    for (int i = 1; i < comma && zero(i); ++i)
+        answer.cells.push_back(i);
+    int i = n;
+    for (; i > comma && zero(i); --i)
+        answer.cells.push_back(i);
+    answer.commaGoes = i == comma;
+    return answer;
+}
+
 bool BoardIsRight() { return Answers(Question.Kind); }
 
-bool Answers(int kind)
+bool Answers(QuestionKind kind)
 {
     switch (kind) {
-    case 1: return CommaPlacesTheDigit();
-    case 2: return NameIsTheDigitsPlace();
-    case 3: return RedCellHasThePlace();
-    case 4: return ReadsAs(ExpectedZeroResult());
-    case 5:
-    case 6:
-    case 7: return ReadsAs(ExpectedOperationResult());
-    default: return false;
+    case QuestionKind::None: return false;
+    case QuestionKind::Comma: return CommaPlacesTheDigit();
+    case QuestionKind::Name: return NameIsTheDigitsPlace();
+    case QuestionKind::Digit: return RedCellHasThePlace();
+    case QuestionKind::Zeros: return ReadsAs(ExpectedZeroResult());
+    case QuestionKind::Multiply:
+    case QuestionKind::MultiplyDecimal:
+    case QuestionKind::Divide: return ReadsAs(ExpectedOperationResult());
     }
+    return false;
 }
 
 int CommaSlot()

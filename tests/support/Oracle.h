@@ -5,6 +5,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "board/Board.h"
 
 namespace oracle {
 
@@ -25,19 +28,32 @@ std::string ExpectedOperationResult();
 // The number of the kind 4 question in progress without its superfluous zeros.
 std::string ExpectedZeroResult();
 
+// Kind 4: how many of the n digits of the number are zeros, n / 2 rounded to
+// the nearest whole number, halves to the even neighbour.
+int ZerosInZeroQuestion(int n);
+// Kind 4: what a right answer removes from the number as the question set it
+// up: the zeros in front of the units digit (from the left), the zeros ending
+// the decimals (from the right), and the comma when no decimal is left.
+struct ZeroAnswer {
+    std::vector<int> cells;  // the cells to hide
+    int comma = 0;           // the comma's slot
+    bool commaGoes = false;
+};
+ZeroAnswer SuperfluousZeros(const board::BoardState &setUp);
+
 // Whether the window answers the question in progress: Answers(Question.Kind).
 bool BoardIsRight();
 
 // Whether the window answers a question of this kind: kinds 1 to 3 from the
 // prompt and the shown row, kinds 4 to 7 as BoardIsRight. The question may
 // still be in progress or just have ended.
-bool Answers(int kind);
+bool Answers(board::QuestionKind kind);
 
 // The prompt and the row of kinds 1 to 3, read as a pupil reads them.
-int CommaSlot();                 // the one slot showing ",", -1 when none or several
-int CellShowing(int digit);      // the one shown cell with that digit, -1 when none or several
-int PromptDigit();               // the digit "le chiffre D" of the prompt, -1 when none
-std::string PromptPlace();       // the place "chiffre des NAME" of the prompt
+int CommaSlot();                           // the one slot showing ",", -1 when none or several
+int CellShowing(int digit);                // the one shown cell with that digit, -1 when none or several
+int PromptDigit();                         // the digit "le chiffre D" of the prompt, -1 when none
+std::string PromptPlace();                 // the place "chiffre des NAME" of the prompt
 int PlaceOffset(const std::string &name);  // milliers 3 .. unités 0 .. millièmes -3; 99 when unknown
 std::string PlaceAt(int offset);           // the inverse; "" out of range
 

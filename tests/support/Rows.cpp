@@ -124,6 +124,12 @@ OperationLine ParseOperationLine(const std::string &line)
     return op;
 }
 
+std::string OperationPrompt(const OperationLine &op)
+{
+    return std::string("Donnez le résultat de la ") + (op.sign == ':' ? "division" : "multiplication") +
+           " de ce nombre par " + op.factor + ".";
+}
+
 int ResultUnitsCell(const OperationLine &op) { return 3 + op.whole + (op.divides ? -op.exponent : op.exponent); }
 
 }  // namespace testing_support

@@ -40,6 +40,10 @@ struct OperationLine {
 };
 OperationLine ParseOperationLine(const std::string &line);
 
+// The prompt of kinds 5 to 7 for the operation: "Donnez le résultat de la
+// division de ce nombre par 100."
+std::string OperationPrompt(const OperationLine &operation);
+
 // The cell where the result's units digit stands, the operand standing from cell 4.
 int ResultUnitsCell(const OperationLine &operation);
 

@@ -33,8 +33,7 @@ void RecordLabel2DblClick(int slot)
 
 }  // namespace
 
-class TestEvents : public QObject
-{
+class TestEvents : public QObject {
     Q_OBJECT
 
     Tfm *window = nullptr;
@@ -48,8 +47,7 @@ private slots:
         window = FreshWindow();
         QVERIFY(window);
         window->boardClicks = {RecordEdit1Click, RecordLabel2Click, RecordLabel2DblClick};
-        Click(window->findChild<QWidget *>("RadioButton2"));
-        board::ScriptRandom({6, 1, 0, 2, 0, 4, 0});
+        ScriptQuestion(window, testing_support::OperationQuestion(board::QuestionKind::Divide, "3,05", 1));
         Click(window->findChild<QWidget *>("Button1"));
         QCOMPARE(ShownBoard(window), ". . . 3,0 5 . . . .");
         calls.clear();

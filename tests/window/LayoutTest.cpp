@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QWindow>
 
+#include <vector>
+
 #include "WindowCheck.h"
 #include "board/Board.h"
 #include "flow/Flow.h"
@@ -34,8 +36,7 @@ bool InkInside(const QWidget *widget, const QString &text, const QRect &area, in
 
 }  // namespace
 
-class TestLayout : public QObject
-{
+class TestLayout : public QObject {
     Q_OBJECT
 
     Tfm *window = nullptr;
@@ -75,15 +76,14 @@ private slots:
             QTest::newRow(name) << className << geometry << text << toolTip << family << pixelSize << shown;
         };
         row("Button1", "QPushButton", {40, 24, 137, 25}, "Nouvelle question",
-            "Cliquez ici pour commencer. N'oubliez pas de sélectionner le type de questions (voir à droite)",
-            Comic, 16, true);
+            "Cliquez ici pour commencer. N'oubliez pas de sélectionner le type de questions (voir à droite)", Comic, 16,
+            true);
         row("RadioButton1", "QRadioButton", {272, 24, 337, 17}, "Uniquement des questions sur les chiffres",
             "Questions ne portant pas sur les opérations", Comic, 16, true);
         row("RadioButton2", "QRadioButton", {272, 48, 209, 17}, "Questions diverses",
-            "Toutes sortes de questions sur notre numération décimale, y compris des opérations", Comic, 16,
-            true);
-        row("RadioGroup1", "QGroupBox", {528, 96, 113, 185}, "", "Cliquez sur le nom qui vous semble correct",
-            Comic, 16, false);
+            "Toutes sortes de questions sur notre numération décimale, y compris des opérations", Comic, 16, true);
+        row("RadioGroup1", "QGroupBox", {528, 96, 113, 185}, "", "Cliquez sur le nom qui vous semble correct", Comic,
+            16, false);
         row("Label1", "QLabel", {48, 104, 5, 23}, "", "", Comic, 16, true);
         row("Button6", "QPushButton", {40, 144, 137, 25}, "Ajouter des zéros",
             "Cliquez ici pour ajouter des zéros à gauche", Comic, 16, false);
@@ -91,14 +91,14 @@ private slots:
             "Cliquez ici pour ajouter des zéros à droite", Comic, 16, false);
         row("Label11", "QLabel", {48, 184, 5, 23}, "", "", Comic, 16, true);
         for (int i = 1; i <= 10; ++i)
-            row(qPrintable(QStringLiteral("Edit%1").arg(i)), "QLineEdit", {40 + 40 * (i - 1), 216, 30, 33}, "",
-                "", Comic, 21, false);
+            row(qPrintable(QStringLiteral("Edit%1").arg(i)), "QLineEdit", {40 + 40 * (i - 1), 216, 30, 33}, "", "",
+                Comic, 21, false);
         const int slotLeft[] = {68, 109, 148, 188, 228, 268, 308, 348, 388};
         for (int k = 1; k <= 9; ++k)
-            row(qPrintable(QStringLiteral("Label%1").arg(k + 1)), "QLabel", {slotLeft[k - 1], 216, 15, k == 1 ? 40 : 41},
-                "", "", "Snap ITC", 37, true);
-        row("Button2", "QPushButton", {40, 280, 137, 25}, "Contrôler",
-            "Cliquez ici pour faire vérifier votre réponse", Comic, 16, false);
+            row(qPrintable(QStringLiteral("Label%1").arg(k + 1)), "QLabel",
+                {slotLeft[k - 1], 216, 15, k == 1 ? 40 : 41}, "", "", "Snap ITC", 37, true);
+        row("Button2", "QPushButton", {40, 280, 137, 25}, "Contrôler", "Cliquez ici pour faire vérifier votre réponse",
+            Comic, 16, false);
         row("Button5", "QPushButton", {192, 280, 137, 25}, "Rétablir",
             "Cliquez ici pour retrouver la consigne de départ", Comic, 16, false);
         row("Button4", "QPushButton", {344, 280, 137, 25}, "Aide technique",
@@ -183,8 +183,8 @@ private slots:
         QStringList items;
         for (const QRadioButton *item : group->findChildren<QRadioButton *>())
             items << item->text();
-        QCOMPARE(items, QStringList({"centaines", "centièmes", "dixièmes", "dizaines", "millièmes", "milliers",
-                                     "unités"}));
+        QCOMPARE(items,
+                 QStringList({"centaines", "centièmes", "dixièmes", "dizaines", "millièmes", "milliers", "unités"}));
     }
 
     void exclusivePairs()
@@ -205,10 +205,16 @@ private slots:
         QStringList wanted = {"Button1"};
         for (int i = 1; i <= 10; ++i)
             wanted << QStringLiteral("Edit%1").arg(i);
-        wanted << "Button2" << "RadioButton1" << "RadioButton2" << "Button3";
+        wanted << "Button2"
+               << "RadioButton1"
+               << "RadioButton2"
+               << "Button3";
         for (int item = 0; item < 7; ++item)
             wanted << QStringLiteral("RadioGroup1Item%1").arg(item);
-        wanted << "Button4" << "Button5" << "Button6" << "Button7";
+        wanted << "Button4"
+               << "Button5"
+               << "Button6"
+               << "Button7";
 
         QStringList chain;
         QWidget *widget = Get("Button1");
@@ -233,7 +239,7 @@ private slots:
 
     void startState()
     {
-        QCOMPARE(int(board::Question.Kind), 0);
+        QCOMPARE(board::Question.Kind, board::QuestionKind::None);
         QCOMPARE(ShownBoard(window), ". . . . . . . . . .");
         for (int k = 1; k <= 9; ++k)
             QCOMPARE(Slot(window, k)->text(), QString());
@@ -291,7 +297,9 @@ private slots:
         QVERIFY(digits.height() <= cell->height() - 2 * frame);
         // Every help text within the panel's label.
         const QLabel *aide = Get<QLabel>("aide");
-        for (int kind = 0; kind <= 7; ++kind) {
+        std::vector<board::QuestionKind> kinds{board::QuestionKind::None};
+        kinds.insert(kinds.end(), board::QuestionKinds.begin(), board::QuestionKinds.end());
+        for (board::QuestionKind kind : kinds) {
             const QString text = QString::fromStdString(flow::HelpText(kind));
             const QRect used =
                 QFontMetrics(aide->font()).boundingRect(aide->contentsRect(), Qt::TextWordWrap | Qt::AlignTop, text);
@@ -313,7 +321,7 @@ private slots:
             const QString prompt = label->text();
             QVERIFY2(QFontMetrics(label->font()).horizontalAdvance(prompt) <= label->width(), qPrintable(prompt));
             QVERIFY2(label->geometry().right() < window->width(), qPrintable(prompt));
-            if (board::Question.Kind == 2)
+            if (board::Question.Kind == board::QuestionKind::Name)
                 QVERIFY2(label->geometry().right() < namesLeft, qPrintable(prompt));
             flow::EndQuestion();
         }
@@ -349,7 +357,8 @@ private slots:
     void icons()
     {
         const QImage own = window->windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_RGB32);
-        const QImage application = QApplication::windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage application =
+            QApplication::windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(own.size(), QSize(32, 32));
         QCOMPARE(application.size(), QSize(32, 32));
         QSet<QRgb> colours;

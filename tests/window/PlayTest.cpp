@@ -19,22 +19,24 @@
 
 namespace {
 
-const QString SecondChance = "Non, vous avez droit à une seconde chance";
-const QString Bravo = "Bravo !";
-const QString Answer = "Non, voici la réponse...";
+using board::QuestionKind;
+using testing_support::DigitQuestion;
+using testing_support::OperationQuestion;
+
+const QString &SecondChance = SecondChanceBox;
+const QString &Bravo = BravoBox;
+const QString &Answer = AnswerShownBox;
 
 // Kind 1, 2 or 3 on the number 1 2 7 3 9 5: target digit 7 in cell 3, place
-// "unités", so the comma belongs in slot 3.
-std::vector<int> DigitQuestionDraws(int kind) { return {kind - 1, 2, 1, 7, 0, 4, 1, 2, 8, 2}; }
+// "unités" (4), so the comma belongs in slot 3.
+testing_support::QuestionScript OnTheDigits(QuestionKind kind) { return DigitQuestion(kind, "1 2 7 3 9 5", 3, 4); }
 
-// Kind 7 with "Questions diverses": 3,05 : 10, whose result 0,305 needs one
-// zero on the left and the comma in slot 3.
-const std::vector<int> DivisionDraws = {6, 1, 0, 2, 0, 4, 0};
+// Kind 7: 3,05 : 10, whose result 0,305 needs one zero on the left and the comma in slot 3.
+const testing_support::QuestionScript Division = OperationQuestion(QuestionKind::Divide, "3,05", 1);
 
 }  // namespace
 
-class TestPlay : public QObject
-{
+class TestPlay : public QObject {
     Q_OBJECT
 
     Tfm *window = nullptr;
@@ -94,7 +96,7 @@ private slots:
 
     void digitQuestions_data()
     {
-        QTest::addColumn<int>("kind");
+        QTest::addColumn<QuestionKind>("kind");
         QTest::addColumn<QString>("prompt");
         QTest::addColumn<QString>("setUp");
         QTest::addColumn<QString>("first");
@@ -108,31 +110,48 @@ private slots:
         const QString name = "Dans le nombre suivant, le chiffre 7 est le chiffre des...";
         const QString digit = "Dans le nombre suivant, indiquez le chiffre des unités :";
         QTest::newRow("kind 1, right at the second try")
-            << 1 << comma << "1 2 7 3 9 5 . . . ." << "slot 5" << "1 2 7 3 9,5 . . . ." << "slot 3"
+            << QuestionKind::Comma << comma << "1 2 7 3 9 5 . . . ."
+            << "slot 5"
+            << "1 2 7 3 9,5 . . . ."
+            << "slot 3"
             << "1 2 7,3 9 5 . . . ." << QStringList{SecondChance, Bravo} << "1 2 7,3 9 5 . . . .";
         QTest::newRow("kind 1, answer shown")
-            << 1 << comma << "1 2 7 3 9 5 . . . ." << "slot 5" << "1 2 7 3 9,5 . . . ." << "slot 1"
+            << QuestionKind::Comma << comma << "1 2 7 3 9 5 . . . ."
+            << "slot 5"
+            << "1 2 7 3 9,5 . . . ."
+            << "slot 1"
             << "1,2 7 3 9 5 . . . ." << QStringList{SecondChance, Answer} << "1 2 7,3 9 5 . . . .";
         QTest::newRow("kind 2, right at the second try")
-            << 2 << name << "1 2 7,3 9 5 . . . . | -" << "name 3" << "1 2 7,3 9 5 . . . . | dizaines"
-            << "name 6" << "1 2 7,3 9 5 . . . . | unités" << QStringList{SecondChance, Bravo}
-            << "1 2 7,3 9 5 . . . . | unités";
+            << QuestionKind::Name << name << "1 2 7,3 9 5 . . . . | -"
+            << "name 3"
+            << "1 2 7,3 9 5 . . . . | dizaines"
+            << "name 6"
+            << "1 2 7,3 9 5 . . . . | unités" << QStringList{SecondChance, Bravo} << "1 2 7,3 9 5 . . . . | unités";
         QTest::newRow("kind 2, nothing chosen, answer shown")
-            << 2 << name << "1 2 7,3 9 5 . . . . | -" << "nothing" << "1 2 7,3 9 5 . . . . | -" << "name 0"
+            << QuestionKind::Name << name << "1 2 7,3 9 5 . . . . | -"
+            << "nothing"
+            << "1 2 7,3 9 5 . . . . | -"
+            << "name 0"
             << "1 2 7,3 9 5 . . . . | centaines"
-            << QStringList{SecondChance, Answer, "7 est le chiffre des unités."}
+            << QStringList{SecondChance, Answer, QString::fromStdString(testing_support::NameAnswer(7, "unités"))}
             << "1 2 7,3 9 5 . . . . | centaines";
         QTest::newRow("kind 3, right at the second try")
-            << 3 << digit << "1 2 7,3 9 5 . . . ." << "cell 1" << "[1] 2 7,3 9 5 . . . ." << "cell 3"
+            << QuestionKind::Digit << digit << "1 2 7,3 9 5 . . . ."
+            << "cell 1"
+            << "[1] 2 7,3 9 5 . . . ."
+            << "cell 3"
             << "1 2 [7],3 9 5 . . . ." << QStringList{SecondChance, Bravo} << "1 2 [7],3 9 5 . . . .";
         QTest::newRow("kind 3, answer shown")
-            << 3 << digit << "1 2 7,3 9 5 . . . ." << "cell 1" << "[1] 2 7,3 9 5 . . . ." << "cell 2"
+            << QuestionKind::Digit << digit << "1 2 7,3 9 5 . . . ."
+            << "cell 1"
+            << "[1] 2 7,3 9 5 . . . ."
+            << "cell 2"
             << "1 [2] 7,3 9 5 . . . ." << QStringList{SecondChance, Answer} << "1 2 [7],3 9 5 . . . .";
     }
 
     void digitQuestions()
     {
-        QFETCH(int, kind);
+        QFETCH(QuestionKind, kind);
         QFETCH(QString, prompt);
         QFETCH(QString, setUp);
         QFETCH(QString, first);
@@ -142,10 +161,10 @@ private slots:
         QFETCH(QStringList, messages);
         QFETCH(QString, end);
 
-        board::ScriptRandom(DigitQuestionDraws(kind));
+        ScriptQuestion(window, OnTheDigits(kind));
         Click(Get("Button1"));
         QCOMPARE(board::ScriptedDrawsLeft(), 0u);
-        QCOMPARE(int(board::Question.Kind), kind);
+        QCOMPARE(board::Question.Kind, kind);
         SHOWS_STATE();
         QCOMPARE(Get<QLabel>("Label1")->text(), prompt);
         QCOMPARE(Screen(), setUp);
@@ -169,19 +188,18 @@ private slots:
         SHOWS_STATE();
         QCOMPARE(boxes->texts, messages);
         QCOMPARE(Screen(), end);
-        QCOMPARE(int(board::Question.Kind), 0);
+        QCOMPARE(board::Question.Kind, QuestionKind::None);
         QVERIFY(Get("Button1")->isVisible() && !Get("Button2")->isVisible());
         // The place names stay in view after a kind 2 question, greyed.
-        QCOMPARE(Get("RadioGroup1")->isVisible(), kind == 2);
-        QVERIFY(!Get("RadioGroup1")->isEnabled() || kind != 2);
+        QCOMPARE(Get("RadioGroup1")->isVisible(), kind == QuestionKind::Name);
+        QVERIFY(!Get("RadioGroup1")->isEnabled() || kind != QuestionKind::Name);
     }
 
     // 3,05 : 10 with the zero buttons, "Rétablir", a right answer, then the
     // same question answered wrong twice, which shows the operation line.
     void operationQuestion()
     {
-        Click(Get("RadioButton2"));
-        board::ScriptRandom(DivisionDraws);
+        ScriptQuestion(window, Division);
         Click(Get("Button1"));
         SHOWS_STATE();
         QCOMPARE(Get<QLabel>("Label1")->text(), "Donnez le résultat de la division de ce nombre par 10.");
@@ -207,7 +225,7 @@ private slots:
         QCOMPARE(boxes->texts, QStringList{Bravo});
         QVERIFY(!Get("Button5")->isVisible() && !Get("Button6")->isVisible() && !Get("Button7")->isVisible());
 
-        board::ScriptRandom(DivisionDraws);
+        ScriptQuestion(window, Division);
         Click(Get("Button1"));
         Click(Get("Button2"));
         SHOWS_STATE();
@@ -236,8 +254,7 @@ private slots:
     {
         QFETCH(int, exponent);
         QFETCH(QString, factor);
-        Click(Get("RadioButton2"));
-        board::ScriptRandom({5, 1, 0, 2, 0, 4, exponent - 1});
+        ScriptQuestion(window, OperationQuestion(QuestionKind::MultiplyDecimal, "3,05", exponent));
         Click(Get("Button1"));
         QCOMPARE(Get<QLabel>("Label1")->text(),
                  "Donnez le résultat de la multiplication de ce nombre par " + factor + ".");
@@ -263,7 +280,7 @@ private slots:
         QFETCH(QSize, size);
         window->resize(size);
         QTRY_COMPARE(window->size(), size);
-        board::ScriptRandom(DigitQuestionDraws(1));
+        ScriptQuestion(window, OnTheDigits(QuestionKind::Comma));
         Click(Get("Button1"));
         Click(Get("Button2"));
         Click(Get("Button2"));
@@ -277,20 +294,20 @@ private slots:
         QVERIFY(Get("help")->isVisible());
         QCOMPARE(Get<QLabel>("aide")->text(), "Cliquez sur Nouvelle question après avoir choisi la variété des "
                                               "questions que vous désirez (en haut à droite).");
-        board::ScriptRandom(DigitQuestionDraws(3));
+        ScriptQuestion(window, OnTheDigits(QuestionKind::Digit));
         Click(Get("Button1"));
         SHOWS_STATE();
         QVERIFY(!Get("help")->isVisible());
         Click(Get("Button4"));
         SHOWS_STATE();
         QVERIFY(Get("help")->isVisible());
-        QCOMPARE(Get<QLabel>("aide")->text(), QString::fromStdString(flow::HelpText(3)));
+        QCOMPARE(Get<QLabel>("aide")->text(), QString::fromStdString(flow::HelpText(QuestionKind::Digit)));
     }
 
     // Also while the place names, a sibling group, hold a checked button.
     void modesAreExclusive()
     {
-        board::ScriptRandom(DigitQuestionDraws(2));
+        ScriptQuestion(window, OnTheDigits(QuestionKind::Name));
         Click(Get("Button1"));
         Do("name 3");
         auto *digits = Get<QRadioButton>("RadioButton1");
@@ -309,7 +326,7 @@ private slots:
 
     void placeNamesAreExclusive()
     {
-        board::ScriptRandom(DigitQuestionDraws(2));
+        ScriptQuestion(window, OnTheDigits(QuestionKind::Name));
         Click(Get("Button1"));
         for (const int item : {1, 4, 1, 6, 0}) {
             Click(PlaceItem(item));
@@ -321,7 +338,7 @@ private slots:
         // A new question clears the choice: no name is checked at all.
         Click(Get("Button2"));
         Click(Get("Button2"));
-        board::ScriptRandom(DigitQuestionDraws(2));
+        ScriptQuestion(window, OnTheDigits(QuestionKind::Name));
         Click(Get("Button1"));
         SHOWS_STATE();
         QVERIFY(Screen().endsWith("| -"));
@@ -330,7 +347,7 @@ private slots:
     // What a screen reader is told about the board.
     void accessibleBoard()
     {
-        board::ScriptRandom(DigitQuestionDraws(3));
+        ScriptQuestion(window, OnTheDigits(QuestionKind::Digit));
         Click(Get("Button1"));
         Click(Cell(window, 2));
         QAccessibleInterface *red = QAccessible::queryAccessibleInterface(Cell(window, 2));
@@ -348,7 +365,7 @@ private slots:
 
     void quitterClosesTheWindow()
     {
-        board::ScriptRandom(DigitQuestionDraws(1));
+        ScriptQuestion(window, OnTheDigits(QuestionKind::Comma));
         Click(Get("Button1"));
         QVERIFY(window->isVisible());
         Click(Get("Button3"));

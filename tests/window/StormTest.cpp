@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
@@ -27,30 +26,23 @@
 #include <vector>
 
 #include "Draws.h"
+#include "Environment.h"
 #include "Invariants.h"
+#include "Kinds.h"
 #include "WindowCheck.h"
 #include "board/Board.h"
 #include "window/Jeu.h"
 
 namespace {
 
-const QString Bravo = "Bravo !";
-const QString SecondChance = "Non, vous avez droit à une seconde chance";
-const QString Answer = "Non, voici la réponse...";
-
 constexpr std::uint32_t DefaultSeed = 1789;
 constexpr int DefaultGestures = 40000;
-constexpr int WarmUp = 2000;     // gestures before the first memory window
+constexpr int WarmUp = 2000;        // gestures before the first memory window
 constexpr int MemoryWindow = 1000;  // gestures in each of the two compared windows
 constexpr long AllowedGrowthKiB = 1024;
 
-std::uint64_t FromEnvironment(const char *name, std::uint64_t fallback)
-{
-    const char *text = std::getenv(name);
-    if (!text || !*text)
-        return fallback;
-    return std::strtoull(text, nullptr, 10);
-}
+using board::QuestionKind;
+using testing_support::FromEnvironment;
 
 // VmRSS of this process, in KiB.
 long ResidentKiB()
@@ -89,8 +81,7 @@ enum class Gesture { Click, DoubleClick, Slip };
 
 }  // namespace
 
-class TestStorm : public QObject
-{
+class TestStorm : public QObject {
     Q_OBJECT
 
     QWidget *window = nullptr;
@@ -107,13 +98,13 @@ class TestStorm : public QObject
     std::deque<QString> lastGestures;
 
     // The question the pupil is in.
-    int kindBefore = 0;          // the question's kind after the previous mouse event
+    QuestionKind kindBefore = QuestionKind::None;  // the question's kind after the previous mouse event
     bool secondChanceGiven = false;
     QStringList verdictProblems;
 
     // Tallies for the report.
-    int questions[8] = {};
-    int verdicts[3] = {};  // Bravo, second chance, answer
+    int questions[8] = {};  // by KindNumber
+    int verdicts[3] = {};   // Bravo, second chance, answer
 
     int Between(int low, int high) { return random.Between(low, high); }
 
@@ -170,53 +161,36 @@ class TestStorm : public QObject
             found << QString::fromStdString(broken);
 
         // A question has begun: it is one of the kinds the chosen mode offers.
-        const int kind = board::Question.Kind;
-        if (kind != 0 && kindBefore == 0) {
-            ++questions[kind];
+        const QuestionKind kind = board::Question.Kind;
+        if (kind != QuestionKind::None && kindBefore == QuestionKind::None) {
+            ++questions[board::KindNumber(kind)];
             secondChanceGiven = false;
-            if (board::Controls.RadioButton1.Checked && kind > 4)
-                found << QStringLiteral("a question of kind %1 in the mode of questions on the digits").arg(kind);
+            if (board::Controls.RadioButton1.Checked && !board::AsksAboutDigits(kind))
+                found << QString::fromStdString(testing_support::KindText(kind)) +
+                             " in the mode of questions on the digits";
         }
         kindBefore = kind;
         return found.join('\n');
     }
 
     // Runs right after each click on "Contrôler" has been handled: the boxes
-    // it opened, and the state they leave.
+    // it opened, and the state they leave, by the rules of every verdict.
     void JudgeVerdict()
     {
-        const QStringList told = boxes->texts;
+        std::vector<std::string> told;
+        for (const QString &text : boxes->texts)
+            told.push_back(text.toStdString());
         // Forgotten once judged: the storm's own memory stays flat too.
         boxes->texts.clear();
-        const QString first = told.value(0);
-        static const QRegularExpression placeOfDigit("^[0-9] est le chiffre des [a-zèé]+\\.$");
-        const bool nameAnswer = told.size() == 2 && first == Answer && kindBefore == 2 &&
-                                placeOfDigit.match(told[1]).hasMatch();
-        if (told.size() != 1 && !nameAnswer) {
-            verdictProblems << "\"Contrôler\" answered with " + (told.isEmpty() ? "no box" : told.join(" / "));
+        testing_support::Verdict verdict{};
+        if (const std::string broken = testing_support::CheckVerdict(kindBefore, secondChanceGiven, told, verdict);
+            !broken.empty()) {
+            verdictProblems << QString::fromStdString(broken);
             return;
         }
-        const bool over = board::Question.Kind == 0;
-        if (first == Bravo) {
-            ++verdicts[0];
-            if (!over)
-                verdictProblems << "the question goes on after \"Bravo !\"";
-        } else if (first == SecondChance) {
-            ++verdicts[1];
-            if (secondChanceGiven)
-                verdictProblems << "a second \"seconde chance\" in the same question";
-            if (over || board::Question.Kind != kindBefore)
-                verdictProblems << "the question is over after a second chance";
+        ++verdicts[static_cast<int>(verdict)];
+        if (verdict == testing_support::Verdict::SecondChance)
             secondChanceGiven = true;
-        } else if (first == Answer) {
-            ++verdicts[2];
-            if (!secondChanceGiven)
-                verdictProblems << "the answer is shown before the second chance";
-            if (!over)
-                verdictProblems << "the question goes on after its answer";
-        } else {
-            verdictProblems << "\"Contrôler\" answered with " + first;
-        }
     }
 
     // The controls a pupil can take now, drawn by family, then one of them.
@@ -269,7 +243,8 @@ class TestStorm : public QObject
         QStringList report;
         report << QStringLiteral("seed %1, gesture %2, mouse event %3:").arg(seed).arg(gesture).arg(mouseEvents)
                << problems << QStringLiteral("board: %1").arg(ShownBoard(window))
-               << QStringLiteral("question kind %1").arg(board::Question.Kind) << "last gestures:";
+               << QString::fromStdString("question " + testing_support::KindText(board::Question.Kind))
+               << "last gestures:";
         for (const QString &g : lastGestures)
             report << "  " + g;
         report << QStringLiteral("replay with VIRGULON_STORM_SEED=%1").arg(seed);
@@ -304,7 +279,7 @@ class TestStorm : public QObject
         if (lastGestures.size() > 12)
             lastGestures.pop_front();
 
-        const int kind = board::Question.Kind;
+        const QuestionKind kind = board::Question.Kind;
         const QPoint inWindow = receiver->mapTo(window, at);
         const auto stillThere = [&] { return CanTake(receiver) && Under(inWindow) == receiver; };
 
@@ -315,13 +290,13 @@ class TestStorm : public QObject
         if (QString p = Send(QTest::MouseRelease, receiver, at); !p.isEmpty())
             return p;
         // The comma goes where the pupil clicked, and only there.
-        if (onSlot && (kind == 1 || kind >= 5)) {
+        if (onSlot && board::ClickPlacesComma(kind)) {
             const int slot = static_cast<int>(separators.indexOf(receiver)) + 1;
             for (int k = 1; k <= 9; ++k)
                 if ((Slot(window, k)->text() == ",") != (k == slot))
                     return QStringLiteral("after a click on slot %1 in kind %2, slot %3 %4 a comma")
                         .arg(slot)
-                        .arg(kind)
+                        .arg(board::KindNumber(kind))
                         .arg(k)
                         .arg(k == slot ? "lacks" : "shows");
         }
@@ -385,15 +360,16 @@ private slots:
         }
         const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
 
-        qInfo("seed %u: %d gestures, %ld mouse events in %.1f s (%.0f events/s)", seed, gestures, mouseEvents,
-              seconds, static_cast<double>(mouseEvents) / seconds);
+        qInfo("seed %u: %d gestures, %ld mouse events in %.1f s (%.0f events/s)", seed, gestures, mouseEvents, seconds,
+              static_cast<double>(mouseEvents) / seconds);
         qInfo("questions of kinds 1 to 7: %d %d %d %d %d %d %d; verdicts: %d bravo, %d second chances, %d answers",
               questions[1], questions[2], questions[3], questions[4], questions[5], questions[6], questions[7],
               verdicts[0], verdicts[1], verdicts[2]);
 
         // The storm reached every kind of question and every verdict.
-        for (int kind = 1; kind <= 7; ++kind)
-            QVERIFY2(questions[kind] > 0, qPrintable(QStringLiteral("no question of kind %1").arg(kind)));
+        for (QuestionKind kind : board::QuestionKinds)
+            QVERIFY2(questions[board::KindNumber(kind)] > 0,
+                     qPrintable(QString::fromStdString("no question of " + testing_support::KindText(kind))));
         QVERIFY(verdicts[0] > 0 && verdicts[1] > 0 && verdicts[2] > 0);
 
         // Resident memory: the gestures just after the warm-up against the last ones.

@@ -41,6 +41,13 @@ QLabel *Slot(QWidget *window, int k) { return window->findChild<QLabel *>(QStrin
 
 void Click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
 
+void ScriptQuestion(QWidget *window, const testing_support::QuestionScript &script)
+{
+    const char *mode = board::AsksAboutDigits(script.kind) ? "RadioButton1" : "RadioButton2";
+    Click(window->findChild<QWidget *>(mode));
+    board::ScriptRandom(script.draws);
+}
+
 void DoubleClick(QWidget *widget)
 {
     const QPoint middle = widget->rect().center();
@@ -168,7 +175,12 @@ bool MessageAnswerer::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Show && !event->spontaneous())
         if (auto *box = qobject_cast<QMessageBox *>(watched))
             QMetaObject::invokeMethod(
-                this, [this, box = QPointer<QMessageBox>(box)] { if (box) Answer(box); }, Qt::QueuedConnection);
+                this,
+                [this, box = QPointer<QMessageBox>(box)] {
+                    if (box)
+                        Answer(box);
+                },
+                Qt::QueuedConnection);
     return QObject::eventFilter(watched, event);
 }
 

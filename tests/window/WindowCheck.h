@@ -11,8 +11,16 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "Messages.h"
+#include "Scripts.h"
+
 class QMessageBox;
 class Tfm;
+
+// The messages of "Contrôler" as the message boxes show them.
+inline const QString BravoBox = QString::fromUtf8(testing_support::Bravo);
+inline const QString SecondChanceBox = QString::fromUtf8(testing_support::SecondChance);
+inline const QString AnswerShownBox = QString::fromUtf8(testing_support::AnswerShown);
 
 // A new window on a game back at its start, shown and exposed: where each
 // window test begins. Null when it never shows.
@@ -26,6 +34,10 @@ QLabel *Slot(QWidget *window, int k);     // the slot after cell k: Label2 .. La
 
 // One left click in the middle of the widget: press and release.
 void Click(QWidget *widget);
+
+// Clicks the mode that allows the question's kind and scripts its draws: the
+// next click on "Nouvelle question" sets up exactly that question.
+void ScriptQuestion(QWidget *window, const testing_support::QuestionScript &script);
 // A double-click as the platform delivers it: press, release, double-click, release.
 void DoubleClick(QWidget *widget);
 
@@ -41,8 +53,7 @@ QString Mismatches(QWidget *window);
 // While it lives, answers each message box of the window's as soon as it has
 // shown, by clicking its OK button; keeps what the boxes said and what was
 // wrong with them.
-class MessageAnswerer : public QObject
-{
+class MessageAnswerer : public QObject {
 public:
     explicit MessageAnswerer(QWidget *window);
     ~MessageAnswerer() override;
