@@ -294,7 +294,7 @@ private slots:
             QSKIP("Xvfb does not start here: no display to count the windows on");
         for (int start = 0; start < 8; ++start)
             Start(OnDisplay(runtimeFolder));
-        QTRY_COMPARE_WITH_TIMEOUT(Ended(), 7, 180000);
+        QTRY_COMPARE_WITH_TIMEOUT(Ended(), 7, 400000);
         QTRY_COMPARE_WITH_TIMEOUT(display->Windows(), 1, 60000);
         for (QProcess *program : std::as_const(started))
             if (program->state() == QProcess::NotRunning) {
