@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import { after, before, test } from 'node:test';
 
-import { endQuestion, findSeed, openPage, read, setUp, solve } from './harness.js';
+import { endQuestion, findSeed, openPage, read, setUp, skipUnless, solve } from './harness.js';
 
 const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 
@@ -69,7 +69,7 @@ test('axe-core: no violation at start, in every kind of question, with the help 
     await context.close();
 });
 
-test('cells and slots carry the names a screen reader says, as in the window', async () => {
+test('cells and slots carry the names a screen reader says, as in the window', { skip: skipUnless('cdp') }, async () => {
     const { page, context } = await openPage(env.browser, env.server.url);
     const seed = await findSeed(page, 1, reading => kindOf(reading) === 3);
     await page.evaluate(seed => window.virgulon.seed(seed), seed);

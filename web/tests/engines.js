@@ -22,13 +22,14 @@ if (!engines.includes(engine)) throw new Error(`VIRGULON_ENGINE=${engine}: not o
 // What each engine's driver can do that the others cannot; a test that needs
 // one of them is skipped elsewhere, with the reason (see `skipUnless`).
 const features = {
-    chromium: ['touch', 'cdp', 'installability', 'forced-colors', 'offline-context'],
-    firefox: ['touch'],
+    chromium: ['touch', 'narrow', 'cdp', 'installability', 'forced-colors', 'offline-context'],
+    firefox: ['touch', 'narrow'],
     webkit: [],
 };
 export const can = feature => features[engine].includes(feature);
 const reasons = {
     touch: 'its driver sends no touch input',
+    narrow: 'its browser window is no narrower than its toolbar (447 px): no phone held upright',
     cdp: 'the Chrome DevTools Protocol is Chromium\'s',
     installability: 'only Chromium tells whether a page can be installed',
     'forced-colors': 'its driver cannot emulate forced colours',
@@ -165,7 +166,9 @@ async function startXvfb() {
         });
         xvfb.once('exit', code => reject(new Error(`Xvfb exited (${code})`)));
     });
-    return { display, stop: () => xvfb.kill() };
+    const stop = () => xvfb.kill();
+    process.once('exit', stop);
+    return { display, stop };
 }
 
 async function launchWebKit() {
@@ -182,6 +185,7 @@ async function launchWebKit() {
     const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
         env: { ...process.env, DISPLAY: xvfb.display }, stdio: 'ignore',
     });
+    process.once('exit', () => driver.kill());  // and the browsers it started
     const base = `http://127.0.0.1:${port}`;
     const deadline = Date.now() + 60_000;
     for (;;) {
@@ -386,6 +390,8 @@ const mouse = actions => [{ type: 'pointer', id: 'mouse', parameters: { pointerT
 const finger = actions => [{ type: 'pointer', id: 'finger', parameters: { pointerType: 'touch' }, actions }];
 const at = (x, y) => ({ type: 'pointerMove', x: Math.round(x), y: Math.round(y), duration: 0 });
 const press = [{ type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }];
+// A fingertip's contact, some 7 mm across, where the browser may look for a control nearby.
+const fingertip = [{ type: 'pointerDown', button: 0, width: 24, height: 24, pressure: 0.5 }, { type: 'pointerUp', button: 0 }];
 
 const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
 
@@ -406,9 +412,10 @@ class Page {
             dblclick: (x, y) => send(mouse, [at(x, y), ...press, ...press]),
         };
         this.touchscreen = {
-            tap: (x, y) => send(finger, [at(x, y), ...press]),
-            // Two taps in one action sequence: nothing between them but the driver.
-            doubleTap: (x, y) => send(finger, [at(x, y), ...press, at(x, y), ...press]),
+            tap: (x, y) => send(finger, [at(x, y), ...fingertip]),
+            // Taps in one action sequence: nothing between them but the driver.
+            taps: points => send(finger, points.flatMap(({ x, y }) => [at(x, y), ...fingertip])),
+            doubleTap: (x, y) => this.touchscreen.taps([{ x, y }, { x, y }]),
         };
         this.keyboard = {
             press: key => {

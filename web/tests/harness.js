@@ -371,6 +371,17 @@ export async function doubleTap(page, target) {
     const box = await target.boundingBox();
     await doubleTapAt(page, box.x + box.width / 2, box.y + box.height / 2);
 }
+// Taps in quick succession at points of the page, fingertip-sized, in one
+// gesture where the driver can send one (in Chromium, one after the other).
+export async function tapsAt(page, points) {
+    if (page.touchscreen.taps) return page.touchscreen.taps(points);
+    const cdp = await page.context().newCDPSession(page);
+    for (const { x, y } of points) {
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, radiusX: 12, radiusY: 12, force: 0.5 }] });
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    }
+    await cdp.detach();
+}
 export async function doubleTapAt(page, x, y) {
     if (page.touchscreen.doubleTap) return page.touchscreen.doubleTap(x, y);
     // Chromium: its own synthetic gesture, two real taps on the touch screen.

@@ -1,9 +1,10 @@
 // Offline and installable: after one visit the page opens and plays with the
-// network off, and Chromium finds in it all that an install needs.
+// network off (the test's server switched off), and the manifest has what an
+// install needs (Chromium, which alone says so, finds the page installable).
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { assertShowsState, gesture, launchProfile, openPage, read, setUp, solve } from './harness.js';
+import { assertShowsState, gesture, launchProfile, openPage, read, setUp, skipUnless, solve } from './harness.js';
 
 let env;
 before(async () => {
@@ -16,11 +17,22 @@ test('after one visit, with the network off, a reload opens the page and plays a
     // The service worker has cached every file once it is active.
     await page.evaluate(() => navigator.serviceWorker.ready);
 
-    await context.setOffline(true);
+    env.server.setOffline(true);
+    try {
+        await offlineVisit(page, errors);
+    } finally {
+        env.server.setOffline(false);
+    }
+    await context.close();
+});
+
+async function offlineVisit(page, errors) {
     const served = env.server.requests.length;
     await page.reload();
+    await page.waitForFunction(() => window.virgulon?.ready);
     await page.evaluate(() => window.virgulon.ready);
     assert.equal(env.server.requests.length, served, 'the reload reached the server');
+    assert.deepEqual(env.server.refused, [], 'the reload asked the server');
     const fonts = await page.evaluate(async () => {
         await document.fonts.ready;
         return [...document.fonts].map(face => `${face.family} ${face.weight} ${face.status}`);
@@ -42,25 +54,28 @@ test('after one visit, with the network off, a reload opens the page and plays a
 
     // The page under its own name opens offline too.
     await page.goto(env.server.url + 'index.html');
+    await page.waitForFunction(() => window.virgulon?.ready);
     await page.evaluate(() => window.virgulon.ready);
     assert.equal(env.server.requests.length, served, 'index.html reached the server');
+    assert.deepEqual(env.server.refused, [], 'index.html asked the server');
     await assertShowsState(page, 'index.html offline');
     assert.deepEqual(errors, []);
-    await context.close();
-});
+}
 
 test('a first visit asks for the page and its fonts, and only after the load for the offline cache', async () => {
     const context = await env.browser.newContext({ viewport: { width: 1024, height: 768 } });
     const page = await context.newPage();
-    const asked = [];
-    page.on('request', request => asked.push(new URL(request.url()).pathname));
-    await page.goto(env.server.url, { waitUntil: 'commit' });
+    await page.goto(env.server.url);
     await page.waitForFunction(() => window.virgulon?.ready);
     await page.evaluate(() => window.virgulon.ready);
     await page.getByRole('button', { name: 'Nouvelle question' }).click();
     // The service worker (which fetches every file again) comes after the
     // load; the tab's icon is in the page.
-    await page.waitForLoadState('load');
+    await page.waitForFunction(() => document.readyState === 'complete');
+    // What the page asked for, as the browser lists it (the service
+    // worker's own fetches are not the page's).
+    const asked = await page.evaluate(() => [location.href, ...performance.getEntriesByType('resource').map(entry => entry.name)]
+        .map(name => new URL(name)).filter(url => url.protocol !== 'data:').map(url => url.pathname));
     assert.deepEqual([...new Set(asked)].sort(), ['/', '/fonts/comic-bold.woff2', '/fonts/comic.woff2'],
         'asked for before the page had loaded');
     assert.match(await page.evaluate(() => document.querySelector('link[rel=icon]').href), /^data:image\/png;base64,/);
@@ -76,17 +91,13 @@ function pngSize(bytes) {
     return [bytes.readUInt32BE(16), bytes.readUInt32BE(20)];
 }
 
-test('the manifest has what an install needs, and Chromium finds the page installable', async () => {
-    const profile = await launchProfile();
-    const { context } = profile;
-    const page = context.pages()[0] ?? (await context.newPage());
-    await page.goto(env.server.url);
-    await page.evaluate(() => window.virgulon.ready);
-    await page.evaluate(() => navigator.serviceWorker.ready);
+test('the manifest has what an install needs: a French description, icons of 192 and 512 pixels, standalone display', async () => {
+    const { page, context } = await openPage(env.browser, env.server.url);
     const href = await page.evaluate(() => document.querySelector('link[rel=manifest]').href);
-    const response = await page.request.get(href);
-    assert.equal(response.status(), 200);
-    assert.match(response.headers()['content-type'], /^application\/manifest\+json/);
+    await context.close();
+    const response = await fetch(href);
+    assert.equal(response.status, 200);
+    assert.match(response.headers.get('content-type'), /^application\/manifest\+json/);
     const manifest = await response.json();
 
     assert.equal(manifest.name, 'Virgulon');
@@ -96,28 +107,36 @@ test('the manifest has what an install needs, and Chromium finds the page instal
     assert.ok(['standalone', 'fullscreen', 'minimal-ui'].includes(manifest.display), `display ${manifest.display}`);
     const start = new URL(manifest.start_url, href);
     assert.equal(start.origin, new URL(href).origin);
-    assert.equal((await page.request.get(start.href)).status(), 200, 'start_url');
+    assert.equal((await fetch(start.href)).status, 200, 'start_url');
 
     // Icons for the launcher and the splash screen: 192 and 512 pixels, or a
     // picture that scales to any size; each one served, and as big as it says.
     let fits192 = false;
     let fits512 = false;
     for (const icon of manifest.icons) {
-        const file = await page.request.get(new URL(icon.src, href).href);
-        assert.equal(file.status(), 200, icon.src);
+        const file = await fetch(new URL(icon.src, href).href);
+        assert.equal(file.status, 200, icon.src);
+        const type = icon.type ?? file.headers.get('content-type');
         if (icon.sizes === 'any') {
-            assert.match(icon.type ?? file.headers()['content-type'], /svg/);
+            assert.match(type, /svg/);
             fits192 = fits512 = true;
             continue;
         }
         const sizes = icon.sizes.split(' ').map(size => size.split('x').map(Number));
-        if (/png/.test(icon.type ?? file.headers()['content-type']))
-            assert.deepEqual(sizes.at(-1), pngSize(await file.body()), `${icon.src} is ${icon.sizes}`);
+        if (/png/.test(type)) assert.deepEqual(sizes.at(-1), pngSize(Buffer.from(await file.arrayBuffer())), `${icon.src} is ${icon.sizes}`);
         fits192 ||= sizes.some(([w, h]) => w === h && w >= 192);
         fits512 ||= sizes.some(([w, h]) => w === h && w >= 512);
     }
     assert.ok(fits192 && fits512, 'icons of 192 and 512 pixels');
+});
 
+test('Chromium finds the page installable', { skip: skipUnless('installability') }, async () => {
+    const profile = await launchProfile();
+    const { context } = profile;
+    const page = context.pages()[0] ?? (await context.newPage());
+    await page.goto(env.server.url);
+    await page.evaluate(() => window.virgulon.ready);
+    await page.evaluate(() => navigator.serviceWorker.ready);
     // Chromium's own verdict, the one its install button follows.
     const cdp = await context.newCDPSession(page);
     const { errors: manifestErrors } = await cdp.send('Page.getAppManifest');

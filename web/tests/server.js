@@ -44,14 +44,23 @@ function load(path) {
 }
 
 // Starts the server on a free loopback port. `sent` maps each path to the
-// bytes of the bodies sent for it (a 304 sends none); `requests` lists them.
+// bytes of the bodies sent for it (a 304 sends none); `requests` lists them;
+// `setOffline(true)` switches the server off, `refused` lists what it refused.
 export async function startServer(folder = site) {
     if (!existsSync(join(folder, 'index.html')))
         throw new Error(`no site in ${folder}: build it first with tools/web --build-only`);
     const files = new Map();
     const sent = new Map();
     const requests = [];
+    // Switched off, the server takes no request: the page sees the network gone.
+    let offline = false;
+    const refused = [];
     const server = createServer((request, response) => {
+        if (offline) {
+            refused.push(request.url);
+            request.socket.destroy();
+            return;
+        }
         let path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
         if (path.endsWith('/')) path += 'index.html';
         const file = normalize(join(folder, path));
@@ -86,6 +95,11 @@ export async function startServer(folder = site) {
         url,
         sent,
         requests,
+        refused,
+        setOffline(value) {
+            offline = value;
+            server.closeAllConnections();
+        },
         close: () => new Promise(resolve => {
             server.closeAllConnections();
             server.close(resolve);
