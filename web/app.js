@@ -192,8 +192,8 @@ places.forEach((input, item) => radio(input, 'RadioGroup1Click', item));
 // the same control: then only the slots answer it.
 //
 // A finger makes taps, the page's own: a tap counts on the control under the
-// finger's point as it touched (the browser would move its click onto a
-// control nearby), and the browser's click after it is cancelled. Two taps on
+// finger's point as it touched (the browser would move its events and its
+// click onto a control nearby), and the browser's click after it is cancelled. Two taps on
 // the same control, within half a second and a few pixels, are a double tap:
 // the first is its click, the second its double-click.
 const doubleTap = { time: 500, distance: 12 };
@@ -235,7 +235,10 @@ slots.forEach((slot) => slot.setAttribute('role', 'button'));  // a slot takes c
 
 addEventListener('pointerdown', (event) => {
   if (event.pointerType !== 'touch') return;  // a mouse or a pen clicks
-  pressed.set(event.pointerId, { control: controlOf(event.target), x: event.clientX, y: event.clientY, time: event.timeStamp });
+  // The element at the finger's very point: a browser may aim the event
+  // itself at a control nearby.
+  const at = document.elementFromPoint(event.clientX, event.clientY);
+  pressed.set(event.pointerId, { control: controlOf(at), x: event.clientX, y: event.clientY, time: event.timeStamp });
 }, true);
 addEventListener('pointercancel', (event) => pressed.delete(event.pointerId), true);
 addEventListener('pointerup', (event) => {
