@@ -108,7 +108,8 @@ async function tabStops(page) {
         await page.keyboard.press('Tab');
         const id = await page.evaluate(() => {
             const focused = document.activeElement;
-            if (!focused || focused === document.body) return null;
+            // Past the last stop the focus leaves the page for the browser's own controls.
+            if (!focused || focused === document.body || !document.hasFocus()) return null;
             if (focused.name === 'ModeGroup') return 'ModeGroup';
             return focused.closest('#RadioGroup1') ? 'RadioGroup1' : focused.id;
         });
