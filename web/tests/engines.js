@@ -196,12 +196,15 @@ async function launchWebKit() {
         }
         await new Promise(resolve => setTimeout(resolve, 100));  // polling the driver's port
     }
+    let open = null;
     return {
         engine,
         version: async () => 'MiniBrowser',
         async newContext(options = {}) {
-            // A session is a browser of its own, with its own storage.
-            const session = await WebKitSession.start(base);
+            // A session is a browser of its own, with its own storage; the
+            // driver runs one at a time, so one a failed test left open ends.
+            await open?.close().catch(() => {});
+            const session = open = await WebKitSession.start(base);
             const pages = [];
             const facade = {
                 async newPage() {
@@ -217,6 +220,7 @@ async function launchWebKit() {
             return facade;
         },
         async close() {
+            await open?.close().catch(() => {});
             driver.kill();
             await new Promise(resolve => driver.exitCode !== null ? resolve() : driver.once('exit', resolve));
             xvfb.stop();
@@ -297,7 +301,8 @@ class WebKitSession {
         return Buffer.from(await this.send('GET', `/element/${element[elementKey]}/screenshot`), 'base64');
     }
     close() {
-        return this.send('DELETE', '');
+        this.closing ??= this.send('DELETE', '');
+        return this.closing;
     }
 }
 

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { assertShowsState, gesture, launchProfile, openPage, read, setUp, skipUnless, solve } from './harness.js';
+import { assertShowsState, engine, gesture, launchProfile, openPage, read, setUp, skipUnless, solve } from './harness.js';
 
 let env;
 before(async () => {
@@ -22,8 +22,8 @@ test('after one visit, with the network off, a reload opens the page and plays a
         await offlineVisit(page, errors);
     } finally {
         env.server.setOffline(false);
+        await context.close();
     }
-    await context.close();
 });
 
 async function offlineVisit(page, errors) {
@@ -32,7 +32,9 @@ async function offlineVisit(page, errors) {
     await page.waitForFunction(() => window.virgulon?.ready);
     await page.evaluate(() => window.virgulon.ready);
     assert.equal(env.server.requests.length, served, 'the reload reached the server');
-    assert.deepEqual(env.server.refused, [], 'the reload asked the server');
+    // The browser asks for the worker's script itself, to update it: refused, it keeps the one it has.
+    const asked = () => env.server.refused.filter(path => path !== '/sw.js');
+    assert.deepEqual(asked(), [], 'the reload asked the server');
     const fonts = await page.evaluate(async () => {
         await document.fonts.ready;
         return [...document.fonts].map(face => `${face.family} ${face.weight} ${face.status}`);
@@ -57,7 +59,7 @@ async function offlineVisit(page, errors) {
     await page.waitForFunction(() => window.virgulon?.ready);
     await page.evaluate(() => window.virgulon.ready);
     assert.equal(env.server.requests.length, served, 'index.html reached the server');
-    assert.deepEqual(env.server.refused, [], 'index.html asked the server');
+    assert.deepEqual(asked(), [], 'index.html asked the server');
     await assertShowsState(page, 'index.html offline');
     assert.deepEqual(errors, []);
 }
@@ -76,8 +78,10 @@ test('a first visit asks for the page and its fonts, and only after the load for
     // worker's own fetches are not the page's).
     const asked = await page.evaluate(() => [location.href, ...performance.getEntriesByType('resource').map(entry => entry.name)]
         .map(name => new URL(name)).filter(url => url.protocol !== 'data:').map(url => url.pathname));
-    assert.deepEqual([...new Set(asked)].sort(), ['/', '/fonts/comic-bold.woff2', '/fonts/comic.woff2'],
-        'asked for before the page had loaded');
+    // Firefox fetches the page's touch icon too, for the tiles of its own start page.
+    const browserOwn = engine === 'firefox' ? ['/icon-256.png'] : [];
+    assert.deepEqual([...new Set(asked)].filter(path => !browserOwn.includes(path)).sort(),
+        ['/', '/fonts/comic-bold.woff2', '/fonts/comic.woff2'], 'asked for before the page had loaded');
     assert.match(await page.evaluate(() => document.querySelector('link[rel=icon]').href), /^data:image\/png;base64,/);
     assert.equal(await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()) === undefined), true,
         'a service worker registered before the page had loaded');
