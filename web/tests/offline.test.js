@@ -74,17 +74,24 @@ test('a first visit asks for the page and its fonts, and only after the load for
     // The service worker (which fetches every file again) comes after the
     // load; the tab's icon is in the page.
     await page.waitForFunction(() => document.readyState === 'complete');
-    // What the page asked for, as the browser lists it (the service
-    // worker's own fetches are not the page's).
-    const asked = await page.evaluate(() => [location.href, ...performance.getEntriesByType('resource').map(entry => entry.name)]
-        .map(name => new URL(name)).filter(url => url.protocol !== 'data:').map(url => url.pathname));
+    // What the page asked for until its load, as the browser lists it (the
+    // service worker's own fetches are not the page's), and whether the
+    // worker was there within the two seconds after the load that it waits.
+    const { asked, early } = await page.evaluate(async () => {
+        const loaded = performance.getEntriesByType('navigation')[0].loadEventEnd;
+        const registration = await navigator.serviceWorker.getRegistration();
+        return {
+            asked: [location.href, ...performance.getEntriesByType('resource').filter(entry => entry.startTime < loaded)
+                .map(entry => entry.name)].map(name => new URL(name)).filter(url => url.protocol !== 'data:').map(url => url.pathname),
+            early: registration !== undefined && performance.now() < loaded + 2000,
+        };
+    });
     // Firefox fetches the page's touch icon too, for the tiles of its own start page.
     const browserOwn = engine === 'firefox' ? ['/icon-256.png'] : [];
     assert.deepEqual([...new Set(asked)].filter(path => !browserOwn.includes(path)).sort(),
         ['/', '/fonts/comic-bold.woff2', '/fonts/comic.woff2'], 'asked for before the page had loaded');
     assert.match(await page.evaluate(() => document.querySelector('link[rel=icon]').href), /^data:image\/png;base64,/);
-    assert.equal(await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()) === undefined), true,
-        'a service worker registered before the page had loaded');
+    assert.equal(early, false, 'a service worker registered as the page loaded');
     await page.evaluate(() => navigator.serviceWorker.ready);
     await context.close();
 });
