@@ -108,13 +108,13 @@ async function tabStops(page) {
         await page.keyboard.press('Tab');
         const id = await page.evaluate(() => {
             const focused = document.activeElement;
-            // Past the last stop the focus leaves the page for the browser's own controls.
-            if (!focused || focused === document.body || !document.hasFocus()) return null;
+            if (!focused || focused === document.body) return null;
             if (focused.name === 'ModeGroup') return 'ModeGroup';
             return focused.closest('#RadioGroup1') ? 'RadioGroup1' : focused.id;
         });
         if (id === null) continue;
-        if (stops[0] === id) break;
+        // Round again, or past the last stop (where a browser may leave the focus as it is).
+        if (stops[0] === id || stops.at(-1) === id) break;
         stops.push(id);
     }
     return stops;
