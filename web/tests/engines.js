@@ -22,13 +22,14 @@ if (!engines.includes(engine)) throw new Error(`VIRGULON_ENGINE=${engine}: not o
 // What each engine's driver can do that the others cannot; a test that needs
 // one of them is skipped elsewhere, with the reason (see `skipUnless`).
 const features = {
-    chromium: ['touch', 'narrow', 'cdp', 'installability', 'forced-colors', 'offline-context'],
-    firefox: ['touch', 'narrow'],
+    chromium: ['touch', 'narrow', 'storm', 'cdp', 'installability', 'forced-colors', 'offline-context'],
+    firefox: ['touch', 'narrow', 'storm'],
     webkit: [],
 };
 export const can = feature => features[engine].includes(feature);
 const reasons = {
     touch: 'its driver sends no touch input',
+    storm: 'WebKitGTK slows down gesture after gesture (a batch of ten takes 0.6 s at first, 20 s after a thousand), past any time limit',
     narrow: 'its browser window is no narrower than its toolbar (447 px): no phone held upright',
     cdp: 'the Chrome DevTools Protocol is Chromium\'s',
     installability: 'only Chromium tells whether a page can be installed',

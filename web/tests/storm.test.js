@@ -9,7 +9,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { can, doubleTapAt, openPage, pageMismatches, setUp } from './harness.js';
+import { can, doubleTapAt, openPage, pageMismatches, setUp, skipUnless } from './harness.js';
 
 const seed = Number(process.env.VIRGULON_STORM_SEED ?? 20261215);
 const gestures = Number(process.env.VIRGULON_STORM_GESTURES ?? 20000);
@@ -226,7 +226,7 @@ function installStorm({ mismatchesSource, seed }) {
     };
 }
 
-test(`a storm of ${gestures} random gestures keeps the board's rules and the page equal to the logic (seed ${seed})`, async t => {
+test(`a storm of ${gestures} random gestures keeps the board's rules and the page equal to the logic (seed ${seed})`, { skip: skipUnless('storm') }, async t => {
     const { page, context, errors } = await openPage(env.browser, env.server.url, {
         query: `?seed=${seed}`,
         contextOptions: { hasTouch: true, viewport: { width: 1024, height: 768 } },
