@@ -187,24 +187,77 @@ radio(byId('RadioButton1'), 'RadioButton1Click');
 radio(byId('RadioButton2'), 'RadioButton2Click');
 places.forEach((input, item) => radio(input, 'RadioGroup1Click', item));
 
-// A double-click (or double tap) arrives as two clicks, the second with
-// detail 2: as in the window, the first is a click and the second the
-// double-click, which only the slots answer. Keyboard clicks have detail 0.
-cells.forEach((cell, i) => {
-  cell.addEventListener('mousedown', (event) => event.preventDefault());  // no focus, no selection
-  cell.addEventListener('contextmenu', (event) => event.preventDefault());
-  cell.addEventListener('click', (event) => {
-    if (event.detail % 2 === 0 && event.detail > 0) return;
-    handle('Edit1Click', i + 1);
-  });
-});
-slots.forEach((slot, k) => {
-  slot.setAttribute('role', 'button');  // a slot takes clicks, as a label of the window does
-  slot.addEventListener('mousedown', (event) => event.preventDefault());
-  slot.addEventListener('click', (event) => {
-    handle(event.detail % 2 === 0 && event.detail > 0 ? 'Label2DblClick' : 'Label2Click', k + 1);
-  });
-});
+// What a gesture is, the page decides itself from pointer events, so that it
+// means the same in every browser. With the mouse, a click is the browser's
+// own: the button released over the control it was pressed on (or Enter or
+// Space on a button, detail 0). The second click of a double-click (detail 2)
+// is the double-click, as in the window, only when the click before it was on
+// the same control: then only the slots answer it.
+//
+// A finger makes taps, the page's own: a tap counts on the control under the
+// finger's point as it touched (the browser would move its events and its
+// click onto a control nearby), and the browser's click after it is cancelled. Two taps on
+// the same control, within half a second and a few pixels, are a double tap:
+// the first is its click, the second its double-click.
+const doubleTap = { time: 500, distance: 12 };
+const controlOf = (element) => {
+  if (!(element instanceof Element)) return null;
+  const found = element.closest('.cell, [role=button], button, label, input');
+  if (!found) return null;
+  return found.tagName === 'LABEL' ? found.control : found;
+};
+let lastClick = null;   // { control, detail }: the last click anywhere
+let doubleClick = false; // the click being handled is a double-click's second
+let lastTap = null;     // { control, x, y, time, count }: the finger's last tap
+const pressed = new Map();  // pointerId: where and when a finger touched
+
+function activate(control, double) {
+  const cell = cells.indexOf(control);
+  const slot = slots.indexOf(control);
+  if (cell >= 0) {
+    if (!double) handle('Edit1Click', cell + 1);
+  } else if (slot >= 0) {
+    handle(double ? 'Label2DblClick' : 'Label2Click', slot + 1);
+  } else if (!control.disabled) {
+    control.click();  // a button or a radio button: its own click handler
+  }
+}
+
+addEventListener('click', (event) => {
+  const control = controlOf(event.target);
+  doubleClick = event.detail > 0 && event.detail % 2 === 0 && lastClick?.control === control &&
+    lastClick.detail === event.detail - 1;
+  lastClick = { control, detail: event.detail };
+}, true);
+cells.forEach((cell) => cell.addEventListener('contextmenu', (event) => event.preventDefault()));
+for (const control of [...cells, ...slots]) {
+  control.addEventListener('mousedown', (event) => event.preventDefault());  // no focus, no selection
+  control.addEventListener('click', () => activate(control, doubleClick));
+}
+slots.forEach((slot) => slot.setAttribute('role', 'button'));  // a slot takes clicks, as a label of the window does
+
+addEventListener('pointerdown', (event) => {
+  if (event.pointerType !== 'touch') return;  // a mouse or a pen clicks
+  // The element at the finger's very point: a browser may aim the event
+  // itself at a control nearby.
+  const at = document.elementFromPoint(event.clientX, event.clientY);
+  pressed.set(event.pointerId, { control: controlOf(at), x: event.clientX, y: event.clientY, time: event.timeStamp });
+}, true);
+addEventListener('pointercancel', (event) => pressed.delete(event.pointerId), true);
+addEventListener('pointerup', (event) => {
+  const touch = pressed.get(event.pointerId);
+  pressed.delete(event.pointerId);
+  // A finger that slid away made no tap.
+  if (!touch || Math.hypot(event.clientX - touch.x, event.clientY - touch.y) > doubleTap.distance) return;
+  const { control } = touch;
+  const again = lastTap && lastTap.control === control && touch.time - lastTap.time <= doubleTap.time &&
+    Math.hypot(touch.x - lastTap.x, touch.y - lastTap.y) <= doubleTap.distance;
+  lastTap = { ...touch, count: again ? lastTap.count + 1 : 1 };
+  if (control) activate(control, lastTap.count % 2 === 0);
+}, true);
+// The finger's taps are the page's: the browser's click after them is
+// cancelled, and with it its guess at the control meant.
+addEventListener('touchend', (event) => event.preventDefault(), { passive: false, capture: true });
 
 const wasmBinary = Uint8Array.fromBase64?.(wasmBase64) ?? Uint8Array.from(atob(wasmBase64), (c) => c.charCodeAt(0));
 logic = await Module({ wasmBinary });

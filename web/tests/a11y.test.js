@@ -7,7 +7,7 @@ import { join } from 'node:path';
 import { createRequire } from 'node:module';
 import { after, before, test } from 'node:test';
 
-import { endQuestion, findSeed, openPage, read, root, setUp, solve } from './harness.js';
+import { endQuestion, findSeed, openPage, read, root, setUp, skipUnless, solve } from './harness.js';
 
 const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
@@ -73,7 +73,7 @@ test('axe-core: no violation at start, in every kind of question, with the help 
     await context.close();
 });
 
-test('cells and slots carry the names a screen reader says, as in the window', async () => {
+test('cells and slots carry the names a screen reader says, as in the window', { skip: skipUnless('cdp') }, async () => {
     const { page, context } = await openPage(env.browser, env.server.url);
     const seed = await findSeed(page, 1, reading => kindOf(reading) === 3);
     await page.evaluate(seed => window.virgulon.seed(seed), seed);
@@ -118,7 +118,8 @@ async function tabStops(page) {
             return focused.closest('#RadioGroup1') ? 'RadioGroup1' : focused.id;
         });
         if (id === null) continue;
-        if (stops[0] === id) break;
+        // Round again, or past the last stop (where a browser may leave the focus as it is).
+        if (stops[0] === id || stops.at(-1) === id) break;
         stops.push(id);
     }
     return stops;
@@ -151,7 +152,7 @@ function cellLook(id) {
 // In forced colours (Windows' high contrast themes) the browser paints every
 // cell in the theme's colours: the red one must still stand out.
 // (Chromium's emulation of forced colours: a Playwright context option.)
-test('in forced colours the red cell stands out from the others', async () => {
+test('in forced colours the red cell stands out from the others', { skip: skipUnless('forced-colors') }, async () => {
     const { page, context, errors } = await openPage(env.browser, env.server.url, { contextOptions: { forcedColors: 'active' } });
     assert.equal(await page.evaluate(() => matchMedia('(forced-colors: active)').matches), true);
     const seed = await findSeed(page, 1, reading => kindOf(reading) === 3);

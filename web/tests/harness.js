@@ -1,37 +1,26 @@
-// What the page's tests share: Debian's Chromium driven headless, the page
-// opened on the test server, the page read as a pupil reads it, the page
-// checked against the logic's state, and a pupil's own solution of a question.
+// What the page's tests share: the browser of the engine under test
+// (engines.js: Chromium, Firefox or WebKit, VIRGULON_ENGINE), the page opened
+// on the test server, the page read as a pupil reads it, the page checked
+// against the logic's state, and a pupil's own solution of a question.
 import assert from 'node:assert/strict';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { chromium } from 'playwright-core';
 
+import { can, chromiumArgs, chromiumLaunchOptions, engine, launch, skipUnless } from './engines.js';
 import { root, startServer } from './server.js';
 
-export { root, startServer };
+export { can, chromiumArgs, engine, root, skipUnless, startServer };
 
-// Debian's browser, never one downloaded by Playwright. As root it needs
-// --no-sandbox; the others keep it from reaching the network on its own.
-export const chromiumArgs = [
-    '--no-sandbox',
-    '--disable-gpu',
-    '--disable-background-networking',
-    '--disable-component-update',
-    '--disable-sync',
-    '--no-first-run',
-];
-
-const launchOptions = { executablePath: '/usr/bin/chromium', headless: true, args: chromiumArgs };
-
-export const launchBrowser = () => chromium.launch(launchOptions);
+export const launchBrowser = () => launch();
 
 // A browser with a profile of its own on disk, as a pupil's is: Chromium
 // offers no install from the private contexts that launchBrowser() makes.
 export async function launchProfile() {
+    const { chromium } = await import('playwright-core');
     const folder = mkdtempSync(join(tmpdir(), 'virgulon-profile-'));
     const context = await chromium.launchPersistentContext(folder, {
-        ...launchOptions,
+        ...chromiumLaunchOptions,
         viewport: { width: 1024, height: 768 },
     });
     return {
@@ -392,13 +381,31 @@ export async function gesture(page, step, { touch = false } = {}) {
     return doubleTap(page, target);
 }
 
-// Two taps in quick succession on the middle of an element, as a finger makes them.
+// Two taps in quick succession on the middle of an element, as a finger
+// makes them, sent to the browser as one gesture (its two taps apart by what
+// the browser takes, not by the load on the machine).
 export async function doubleTap(page, target) {
+    await target.waitFor();
     const box = await target.boundingBox();
-    const x = box.x + box.width / 2;
-    const y = box.y + box.height / 2;
-    await page.touchscreen.tap(x, y);
-    await page.touchscreen.tap(x, y);
+    await doubleTapAt(page, box.x + box.width / 2, box.y + box.height / 2);
+}
+// Taps in quick succession at points of the page, fingertip-sized, in one
+// gesture where the driver can send one (in Chromium, one after the other).
+export async function tapsAt(page, points) {
+    if (page.touchscreen.taps) return page.touchscreen.taps(points);
+    const cdp = await page.context().newCDPSession(page);
+    for (const { x, y } of points) {
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, radiusX: 12, radiusY: 12, force: 0.5 }] });
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    }
+    await cdp.detach();
+}
+export async function doubleTapAt(page, x, y) {
+    if (page.touchscreen.doubleTap) return page.touchscreen.doubleTap(x, y);
+    // Chromium: its own synthetic gesture, two real taps on the touch screen.
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Input.synthesizeTapGesture', { x, y, tapCount: 2, duration: 20, gestureSourceType: 'touch' });
+    await cdp.detach();
 }
 
 // The XML of the window's layout, the one source of the page's geometry.

@@ -6,7 +6,7 @@ import { copyFileSync, mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { endQuestion, findSeed, layoutXml, openPage, read, root, setUp, solve } from './harness.js';
+import { endQuestion, engine, findSeed, layoutXml, openPage, read, root, setUp, skipUnless, solve } from './harness.js';
 
 let env;
 before(async () => {
@@ -190,7 +190,7 @@ describe('the whole window in view, scaled', () => {
     const phone = { isMobile: true, hasTouch: true };
     const screens = [[1366, 768], [1024, 768], [800, 600], [740, 360, phone], [360, 740, phone]];
     for (const [width, height, device = {}] of screens) {
-        test(`at ${width} x ${height}${device.isMobile ? ' on a phone' : ''} the design box is whole, centred, aspect kept`, async () => {
+        test(`at ${width} x ${height}${device.isMobile ? ' on a phone' : ''} the design box is whole, centred, aspect kept`, { skip: width < 447 && skipUnless('narrow') }, async () => {
             const { page, context, errors } = await openPage(env.browser, env.server.url, {
                 contextOptions: { viewport: { width, height }, ...device },
             });
@@ -227,9 +227,9 @@ describe('the whole window in view, scaled', () => {
                 document.documentElement.scrollHeight <= height, [width, height]), true, 'the page scrolls');
 
             mkdirSync(shots, { recursive: true });
-            const file = join(shots, `web-${width}x${height}.png`);
+            const file = join(shots, `web-${width}x${height}${engine === 'chromium' ? '' : `-${engine}`}.png`);
             await page.screenshot({ path: file });
-            if (width === 1024 && process.env.VIRGULON_UPDATE_SCREENSHOT)
+            if (width === 1024 && engine === 'chromium' && process.env.VIRGULON_UPDATE_SCREENSHOT)
                 copyFileSync(file, join(root, 'docs', 'web-screenshot.png'));
             assert.deepEqual(errors, []);
             await context.close();

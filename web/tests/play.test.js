@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { assertShowsState, endQuestion, findSeed, gesture, openPage, read, setUp, solve } from './harness.js';
+import { assertShowsState, endQuestion, findSeed, gesture, openPage, read, setUp, skipUnless, solve } from './harness.js';
 
 const SecondChance = 'Non, vous avez droit à une seconde chance';
 const Bravo = 'Bravo !';
@@ -183,7 +183,7 @@ describe('a whole question of every kind, with the real mouse', () => {
     }
 });
 
-describe('with a finger', () => {
+describe('with a finger', { skip: skipUnless('touch') }, () => {
     test('kind 4 by taps, the comma removed by a double-tap, without zooming', async () => {
         await withPage({ contextOptions: { hasTouch: true, isMobile: true, viewport: { width: 740, height: 360 } } },
             async page => {
@@ -245,7 +245,8 @@ describe('the message box hides nothing of the board it judges', () => {
     // A wide screen, and a phone held upright, where the form is smallest.
     const screens = [[1366, 768, {}], [360, 740, { isMobile: true, hasTouch: true }]];
     for (const [width, height, device] of screens) {
-        test(`at ${width} x ${height}${device.isMobile ? ' on a phone' : ''}, every message box meets no cell, no slot and not the operation line, and stays in the form on screen`, async () => {
+        test(`at ${width} x ${height}${device.isMobile ? ' on a phone' : ''}, every message box meets no cell, no slot and not the operation line, and stays in the form on screen`,
+            { skip: width < 447 && skipUnless('narrow') }, async () => {
             await withPage({ contextOptions: { viewport: { width, height }, ...device } }, async page => {
                 // An operation whose answer fills many cells, the help open under the box.
                 const seed = await findSeed(page, 2, reading => {

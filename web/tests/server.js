@@ -76,7 +76,8 @@ function load(path) {
 //   (another release) served under a prefix ("/classe-a/"), or at "/";
 //   refuse(path): a 404 for one path (null: none); hold(path): that path's
 //   answer waits until the returned release() (asked: a promise of its
-//   request); setOffline(true): every connection is cut unanswered.
+//   request); setOffline(true): every connection is cut unanswered, and
+//   `cut` lists the paths of the requests cut so.
 export async function startServer(folder = site, { caching = 'validators', policy = schoolPolicy } = {}) {
     if (!existsSync(join(folder, 'index.html')))
         throw new Error(`no site in ${folder}: build it first with tools/web --build-only`);
@@ -86,6 +87,7 @@ export async function startServer(folder = site, { caching = 'validators', polic
     const requests = [];
     let refused = null;
     let offline = false;
+    const cut = [];
     const held = new Map();
     const serve = (request, response, path) => {
         const prefix = [...mounts.keys()].filter(prefix => path.startsWith(prefix)).sort((a, b) => b.length - a.length)[0];
@@ -124,6 +126,7 @@ export async function startServer(folder = site, { caching = 'validators', polic
     };
     const server = createServer((request, response) => {
         if (offline) {
+            cut.push(new URL(request.url, 'http://localhost').pathname);
             request.socket.destroy();
             return;
         }
@@ -143,6 +146,7 @@ export async function startServer(folder = site, { caching = 'validators', polic
         url,
         sent,
         requests,
+        cut,
         mount(prefix, base) {
             mounts.set(prefix, base);
             files.clear();

@@ -3,13 +3,13 @@
 // every gesture the board keeps the rules a pupil relies on, the page shows
 // the logic's state, and nothing reaches the console. Most gestures are
 // dispatched inside the page in batches; a good share is real input
-// (mouse, touch, keyboard) through the browser.
+// (mouse, touch where the engine's driver sends it, keyboard) through the browser.
 //
 //   VIRGULON_STORM_SEED=N VIRGULON_STORM_GESTURES=N node --test web/tests/storm.test.js
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { openPage, pageMismatches, setUp } from './harness.js';
+import { can, doubleTapAt, openPage, pageMismatches, setUp, skipUnless } from './harness.js';
 
 const seed = Number(process.env.VIRGULON_STORM_SEED ?? 20261215);
 const gestures = Number(process.env.VIRGULON_STORM_GESTURES ?? 20000);
@@ -139,10 +139,11 @@ function installStorm({ mismatches, seed }) {
         await tick();
         await tick();
     };
-    // Real input reaches the page on its own time (a tap's click comes once
-    // the browser has told the tap from the start of a double-tap).
+    // Real input reaches the page on its own time: a click, Enter on a
+    // button, or a finger lifted (a tap makes no click of the browser's).
     let clicks = 0;
-    addEventListener('click', () => ++clicks, true);
+    addEventListener('click', event => event.isTrusted && ++clicks, true);
+    addEventListener('pointerup', event => event.pointerType === 'touch' && ++clicks, true);
     const arrived = async (wanted, limit) => {
         const end = performance.now() + limit;
         while (clicks < wanted && performance.now() < end) await new Promise(resolve => setTimeout(resolve, 1));
@@ -224,7 +225,7 @@ function installStorm({ mismatches, seed }) {
     };
 }
 
-test(`a storm of ${gestures} random gestures keeps the board's rules and the page equal to the logic (seed ${seed})`, async t => {
+test(`a storm of ${gestures} random gestures keeps the board's rules and the page equal to the logic (seed ${seed})`, { skip: skipUnless('storm') }, async t => {
     const { page, context, errors } = await openPage(env.browser, env.server.url, {
         query: `?seed=${seed}`,
         contextOptions: { hasTouch: true, viewport: { width: 1024, height: 768 } },
@@ -248,10 +249,9 @@ test(`a storm of ${gestures} random gestures keeps the board's rules and the pag
             if (gesture.how === 'Enter') await page.keyboard.press('Enter');
             else if (gesture.how === 'click') await page.mouse.click(gesture.x, gesture.y);
             else if (gesture.how === 'dblclick') await page.mouse.dblclick(gesture.x, gesture.y);
-            else {
-                await page.touchscreen.tap(gesture.x, gesture.y);
-                if (gesture.how === 'doubletap') await page.touchscreen.tap(gesture.x, gesture.y);
-            }
+            else if (!can('touch')) await page.mouse[gesture.how === 'tap' ? 'click' : 'dblclick'](gesture.x, gesture.y);
+            else if (gesture.how === 'tap') await page.touchscreen.tap(gesture.x, gesture.y);
+            else await doubleTapAt(page, gesture.x, gesture.y);
             gesture = await page.evaluate(([gesture, index]) => window.stormPage.step(gesture, index), [gesture, played]);
             assert.ok(gesture, await failed());
         }

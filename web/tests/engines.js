@@ -1,0 +1,600 @@
+// The three browsers the page is tested in, behind one interface: the part of
+// Playwright's that the page tests use. Chromium is Playwright itself
+// (playwright-core driving Debian's chromium); Firefox ESR is driven over
+// WebDriver BiDi by its own remote agent (puppeteer-core, no geckodriver);
+// WebKit is WebKitGTK's MiniBrowser under WebKitWebDriver (WebDriver classic
+// over HTTP) on an X server of its own (Xvfb). The engine is chosen with
+// VIRGULON_ENGINE=chromium|firefox|webkit (Chromium by default).
+//
+// Firefox and WebKit get the same page object: locators found in the page
+// (CSS, role and accessible name, text), web-first waits that poll the page,
+// and real input sent as WebDriver action sequences (a double-click or a
+// double tap is one sequence, which load on the machine cannot stretch).
+import { spawn } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+export const engines = ['chromium', 'firefox', 'webkit'];
+export const engine = process.env.VIRGULON_ENGINE ?? 'chromium';
+if (!engines.includes(engine)) throw new Error(`VIRGULON_ENGINE=${engine}: not one of ${engines.join(', ')}`);
+
+// What each engine's driver can do that the others cannot; a test that needs
+// one of them is skipped elsewhere, with the reason (see `skipUnless`).
+const features = {
+    chromium: ['touch', 'narrow', 'storm', 'cdp', 'installability', 'forced-colors', 'offline-context'],
+    firefox: ['touch', 'narrow', 'storm'],
+    webkit: [],
+};
+export const can = feature => features[engine].includes(feature);
+const reasons = {
+    touch: 'its driver sends no touch input',
+    storm: 'WebKitGTK slows down gesture after gesture (a batch of ten takes 0.6 s at first, 20 s after a thousand), past any time limit',
+    narrow: 'its browser window is no narrower than its toolbar (447 px): no phone held upright',
+    cdp: 'the Chrome DevTools Protocol is Chromium\'s',
+    installability: 'only Chromium tells whether a page can be installed',
+    'forced-colors': 'its driver cannot emulate forced colours',
+    'offline-context': 'its driver cannot take a browser context offline',
+};
+// For node:test's `skip` option: false where the engine can, else the reason.
+export const skipUnless = feature => (can(feature) ? false : `${engine}: ${reasons[feature]}`);
+
+// Debian's browsers, never one downloaded by a driver.
+export const chromiumArgs = [
+    '--no-sandbox',
+    '--disable-gpu',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+    '--no-first-run',
+];
+export const chromiumLaunchOptions = { executablePath: '/usr/bin/chromium', headless: true, args: chromiumArgs };
+
+export async function launch() {
+    if (engine === 'chromium') {
+        const { chromium } = await import('playwright-core');
+        return chromium.launch(chromiumLaunchOptions);
+    }
+    return engine === 'firefox' ? launchFirefox() : launchWebKit();
+}
+
+// --- Firefox over WebDriver BiDi -------------------------------------------------
+
+// A fresh profile that asks for nothing on the network and shows no first run.
+const firefoxPrefs = {
+    'remote.active-protocols': 1,  // WebDriver BiDi only
+    'browser.shell.checkDefaultBrowser': false,
+    'browser.startup.homepage_override.mstone': 'ignore',
+    'browser.aboutwelcome.enabled': false,
+    'datareporting.policy.dataSubmissionEnabled': false,
+    'datareporting.healthreport.uploadEnabled': false,
+    'toolkit.telemetry.reportingpolicy.firstRun': false,
+    'app.update.disabledForTesting': true,
+    'app.normandy.enabled': false,
+    'browser.safebrowsing.malware.enabled': false,
+    'browser.safebrowsing.phishing.enabled': false,
+    'extensions.update.enabled': false,
+    'network.captive-portal-service.enabled': false,
+    'network.connectivity-service.enabled': false,
+    'browser.search.update': false,
+    'dom.w3c_touch_events.enabled': 1,
+    'ui.prefersReducedMotion': 1,
+};
+
+async function launchFirefox() {
+    const { default: puppeteer } = await import('puppeteer-core');
+    const profile = mkdtempSync(join(tmpdir(), 'virgulon-firefox-'));
+    const browser = await puppeteer.launch({
+        browser: 'firefox',
+        protocol: 'webDriverBiDi',
+        executablePath: '/usr/bin/firefox-esr',
+        headless: true,
+        userDataDir: profile,
+        extraPrefsFirefox: firefoxPrefs,
+        env: { ...process.env, MOZ_HEADLESS: '1' },
+        protocolTimeout: 120_000,
+    });
+    return {
+        engine,
+        version: () => browser.version(),
+        async newContext(options = {}) {
+            const context = await browser.createBrowserContext();
+            const pages = [];
+            const facade = {
+                async newPage() {
+                    const inner = await context.newPage();
+                    const page = new Page(new FirefoxBackend(inner), facade);
+                    await page.setViewport(options);
+                    pages.push(page);
+                    return page;
+                },
+                pages: () => pages,
+                close: () => context.close(),
+            };
+            return facade;
+        },
+        async close() {
+            await browser.close();
+            rmSync(profile, { recursive: true, force: true });
+        },
+    };
+}
+
+class FirefoxBackend {
+    constructor(page) {
+        this.page = page;
+        this.listeners = { console: [], pageerror: [] };
+        page.on('console', message => this.listeners.console.forEach(f => f(message)));
+        page.on('pageerror', error => this.listeners.pageerror.forEach(f => f(error)));
+    }
+    async setViewport({ viewport = { width: 1024, height: 768 }, hasTouch = false, isMobile = false, deviceScaleFactor = 1 }) {
+        await this.page.setViewport({ ...viewport, hasTouch, isMobile, deviceScaleFactor });
+    }
+    navigate(url) {
+        return this.page.goto(url, { waitUntil: 'load', timeout: 120_000 });
+    }
+    reload() {
+        return this.page.reload({ waitUntil: 'load', timeout: 120_000 });
+    }
+    evaluate(expression) {
+        return this.page.evaluate(expression);
+    }
+    perform(actions) {
+        return this.page.mainFrame().browsingContext.performActions(actions);
+    }
+    async screenshot(clip) {
+        return Buffer.from(await this.page.screenshot(clip ? { clip } : {}));
+    }
+    close() {
+        return this.page.close();
+    }
+}
+
+// --- WebKit over WebDriver classic --------------------------------------------------
+
+const miniBrowser = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+const elementKey = 'element-6066-11e4-a52e-4f735466cecf';
+
+// An X server on a free display, for as long as the browser runs.
+async function startXvfb() {
+    const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1200x24', '-nolisten', 'tcp'],
+        { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
+    const display = await new Promise((resolve, reject) => {
+        let text = '';
+        xvfb.stdio[3].on('data', data => {
+            text += data;
+            if (text.includes('\n')) resolve(`:${text.trim()}`);
+        });
+        xvfb.once('exit', code => reject(new Error(`Xvfb exited (${code})`)));
+    });
+    const stop = () => xvfb.kill();
+    process.once('exit', stop);
+    return { display, stop };
+}
+
+async function launchWebKit() {
+    const xvfb = await startXvfb();
+    // The driver picks its port from those free now; it says nothing until it listens.
+    const port = await new Promise(resolve => {
+        import('node:net').then(({ createServer }) => {
+            const probe = createServer().listen(0, '127.0.0.1', () => {
+                const { port } = probe.address();
+                probe.close(() => resolve(port));
+            });
+        });
+    });
+    const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
+        env: { ...process.env, DISPLAY: xvfb.display }, stdio: 'ignore',
+    });
+    process.once('exit', () => driver.kill());  // and the browsers it started
+    const base = `http://127.0.0.1:${port}`;
+    const deadline = Date.now() + 60_000;
+    for (;;) {
+        try {
+            if ((await fetch(`${base}/status`)).ok) break;
+        } catch {
+            if (Date.now() > deadline) throw new Error('WebKitWebDriver did not start');
+        }
+        await new Promise(resolve => setTimeout(resolve, 100));  // polling the driver's port
+    }
+    let open = null;
+    return {
+        engine,
+        version: async () => 'MiniBrowser',
+        async newContext(options = {}) {
+            // A session is a browser of its own, with its own storage; the
+            // driver runs one at a time, so one a failed test left open ends.
+            await open?.close().catch(() => {});
+            const session = open = await WebKitSession.start(base);
+            const pages = [];
+            const facade = {
+                async newPage() {
+                    if (pages.length) throw new Error('webkit: one page per context');
+                    const page = new Page(session, facade);
+                    await page.setViewport(options);
+                    pages.push(page);
+                    return page;
+                },
+                pages: () => pages,
+                close: () => session.close(),
+            };
+            return facade;
+        },
+        async close() {
+            await open?.close().catch(() => {});
+            driver.kill();
+            await new Promise(resolve => driver.exitCode !== null ? resolve() : driver.once('exit', resolve));
+            xvfb.stop();
+        },
+    };
+}
+
+class WebKitSession {
+    static async start(base) {
+        const created = await command(base, 'POST', '/session', {
+            capabilities: {
+                alwaysMatch: {
+                    'webkitgtk:browserOptions': { binary: miniBrowser, args: ['--automation'] },
+                    timeouts: { script: 120_000, pageLoad: 120_000 },
+                },
+            },
+        });
+        return new WebKitSession(`${base}/session/${created.sessionId}`);
+    }
+    constructor(url) {
+        this.url = url;
+        this.listeners = { console: [], pageerror: [] };
+    }
+    send(method, path, body) {
+        return command(this.url, method, path, body);
+    }
+    // The window is sized until the page's own area is the one asked for.
+    async setViewport({ viewport = { width: 1024, height: 768 } }) {
+        let { width, height } = viewport;
+        for (let attempt = 0; attempt < 4; ++attempt) {
+            await this.send('POST', '/window/rect', { x: 0, y: 0, width, height });
+            const inner = await this.send('POST', '/execute/sync', { script: 'return [innerWidth, innerHeight]', args: [] });
+            if (inner[0] === viewport.width && inner[1] === viewport.height) return;
+            width += viewport.width - inner[0];
+            height += viewport.height - inner[1];
+        }
+        throw new Error(`webkit: no window gives a page of ${viewport.width} x ${viewport.height}`);
+    }
+    navigate(url) {
+        return this.send('POST', '/url', { url });
+    }
+    reload() {
+        return this.send('POST', '/refresh', {});
+    }
+    // The page's errors are caught in the page from the first call after its
+    // load, and handed over with each result.
+    async evaluate(expression) {
+        const script = `const done = arguments[0];
+            if (!window.__virgulonErrors) {
+                const errors = window.__virgulonErrors = [];
+                addEventListener('error', event => errors.push(['pageerror', String(event.error ?? event.message)]));
+                addEventListener('unhandledrejection', event => errors.push(['pageerror', String(event.reason)]));
+                const error = console.error.bind(console);
+                console.error = (...args) => { errors.push(['console', args.map(String).join(' ')]); error(...args); };
+            }
+            Promise.resolve().then(() => ${expression}).then(
+                value => done({ value, errors: window.__virgulonErrors.splice(0) }),
+                error => done({ error: String(error?.stack ?? error), errors: window.__virgulonErrors.splice(0) }));`;
+        const result = await this.send('POST', '/execute/async', { script, args: [] });
+        for (const [kind, text] of result.errors ?? []) {
+            if (kind === 'console') this.listeners.console.forEach(f => f({ type: () => 'error', text: () => text }));
+            else this.listeners.pageerror.forEach(f => f(new Error(text)));
+        }
+        if ('error' in result) throw new Error(result.error);
+        return result.value;
+    }
+    perform(actions) {
+        return this.send('POST', '/actions', { actions });
+    }
+    async screenshot(clip) {
+        const png = Buffer.from(await this.send('GET', '/screenshot'), 'base64');
+        if (!clip) return png;
+        // An element's picture: the element itself, found again at the box's centre.
+        const element = await this.send('POST', '/execute/sync', {
+            script: 'return document.elementFromPoint(arguments[0], arguments[1])',
+            args: [clip.x + clip.width / 2, clip.y + clip.height / 2],
+        });
+        return Buffer.from(await this.send('GET', `/element/${element[elementKey]}/screenshot`), 'base64');
+    }
+    close() {
+        this.closing ??= this.send('DELETE', '');
+        return this.closing;
+    }
+}
+
+async function command(base, method, path, body) {
+    const response = await fetch(base + path, {
+        method,
+        headers: { 'Content-Type': 'application/json' },
+        body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const reply = await response.json();
+    if (!response.ok) throw new Error(`webkit ${method} ${path}: ${reply.value?.error}: ${reply.value?.message}`);
+    return reply.value;
+}
+
+// --- The page, the same for Firefox and WebKit ---------------------------------------
+
+// Runs in the page: the elements a chain of steps finds, each step within the
+// ones before. Roles and names as an accessibility tree gives them, for the
+// elements the page has; only elements on view have a role.
+function findAll(steps) {
+    const shown = element => element.checkVisibility({ visibilityProperty: true });
+    const text = element => element.textContent.replace(/\s+/g, ' ').trim();
+    const roles = {
+        button: 'button, [role=button], input[type=button], input[type=submit]',
+        radio: 'input[type=radio], [role=radio]',
+        dialog: 'dialog, [role=dialog]',
+        textbox: '[role=textbox], input:not([type]), input[type=text], textarea',
+        heading: 'h1, h2, h3, h4, h5, h6, [role=heading]',
+    };
+    const nameOf = element => {
+        const labelledBy = element.getAttribute('aria-labelledby');
+        if (labelledBy) return labelledBy.split(/\s+/).map(id => text(document.getElementById(id) ?? document.createElement('i'))).join(' ');
+        if (element.hasAttribute('aria-label')) return element.getAttribute('aria-label').trim();
+        if (element.labels?.length) return [...element.labels].map(text).join(' ');
+        return text(element) || (element.getAttribute('title') ?? '');
+    };
+    const matches = (value, wanted, exact) => exact ? value === wanted : value.toLowerCase().includes(wanted.toLowerCase());
+    let found = [document.documentElement];
+    for (const step of steps) {
+        const next = [];
+        const add = element => next.includes(element) || next.push(element);
+        if ('nth' in step) {
+            if (found[step.nth]) add(found[step.nth]);
+        } else {
+            for (const scope of found) {
+                if ('css' in step) {
+                    for (const element of scope.querySelectorAll(step.css)) add(element);
+                } else if ('role' in step) {
+                    for (const element of scope.querySelectorAll(roles[step.role] ?? `[role=${step.role}]`)) {
+                        if (!shown(element) || element.closest('[aria-hidden=true]')) continue;
+                        if (step.name === undefined || matches(nameOf(element), step.name, step.exact)) add(element);
+                    }
+                } else {
+                    // The innermost elements whose text matches.
+                    const all = [...scope.querySelectorAll('*')].filter(element => matches(text(element), step.text, step.exact));
+                    for (const element of all) if (!all.some(other => other !== element && element.contains(other))) add(element);
+                }
+            }
+        }
+        found = next;
+    }
+    return found;
+}
+
+// Runs in the page: what a locator's first element shows of itself.
+function describe(steps, findSource) {
+    const element = (0, eval)(`(${findSource})`)(steps)[0];
+    if (!element) return { count: 0 };
+    const visible = element.checkVisibility({ visibilityProperty: true });
+    const r = element.getBoundingClientRect();
+    const box = { x: r.left, y: r.top, width: r.width, height: r.height };
+    const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+    const labelOf = hit?.closest?.('label')?.control;
+    return {
+        count: (0, eval)(`(${findSource})`)(steps).length,
+        visible: visible && r.width > 0 && r.height > 0,
+        disabled: element.matches(':disabled'),
+        box,
+        // The element takes the input at its centre (nothing covers it).
+        receives: !!hit && (element.contains(hit) || labelOf === element || hit.contains(element) && hit.tagName === 'LABEL'),
+    };
+}
+
+const keys = {
+    Enter: '\uE007', Tab: '\uE004', Escape: '\uE00C', Space: ' ', Backspace: '\uE003',
+    ArrowLeft: '\uE012', ArrowUp: '\uE013', ArrowRight: '\uE014', ArrowDown: '\uE015',
+    Shift: '\uE008', Control: '\uE009', Alt: '\uE00A',
+};
+const mouse = actions => [{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions }];
+const finger = actions => [{ type: 'pointer', id: 'finger', parameters: { pointerType: 'touch' }, actions }];
+const at = (x, y) => ({ type: 'pointerMove', x: Math.round(x), y: Math.round(y), duration: 0 });
+const press = [{ type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }];
+// A fingertip's contact, some 7 mm across, where the browser may look for a control nearby.
+const fingertip = [{ type: 'pointerDown', button: 0, width: 24, height: 24, pressure: 0.5 }, { type: 'pointerUp', button: 0 }];
+
+const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
+
+class Page {
+    constructor(backend, context) {
+        this.backend = backend;
+        this.contextObject = context;
+        this.timeout = 30_000;
+        this.closed = false;
+        this.hasTouch = false;
+        const send = (kind, chunk) => this.backend.perform(kind(chunk));
+        this.mouse = {
+            move: (x, y) => send(mouse, [at(x, y)]),
+            down: () => send(mouse, [press[0]]),
+            up: () => send(mouse, [press[1]]),
+            click: (x, y, { clickCount = 1 } = {}) =>
+                send(mouse, [at(x, y), ...Array.from({ length: clickCount }, () => press).flat()]),
+            dblclick: (x, y) => send(mouse, [at(x, y), ...press, ...press]),
+        };
+        this.touchscreen = {
+            tap: (x, y) => send(finger, [at(x, y), ...fingertip]),
+            // Taps in one action sequence: nothing between them but the driver.
+            taps: points => send(finger, points.flatMap(({ x, y }) => [at(x, y), ...fingertip])),
+            doubleTap: (x, y) => this.touchscreen.taps([{ x, y }, { x, y }]),
+        };
+        this.keyboard = {
+            press: key => {
+                const value = keys[key] ?? key;
+                return this.backend.perform([{ type: 'key', id: 'keyboard', actions: [
+                    { type: 'keyDown', value }, { type: 'keyUp', value }] }]);
+            },
+        };
+    }
+    async setViewport(options) {
+        this.hasTouch = !!options.hasTouch;
+        this.viewport = options.viewport ?? { width: 1024, height: 768 };
+        await this.backend.setViewport(options);
+    }
+    context() {
+        return this.contextObject;
+    }
+    setDefaultTimeout(ms) {
+        this.timeout = Math.max(ms, 30_000);
+    }
+    on(kind, listener) {
+        this.backend.listeners[kind]?.push(listener);
+    }
+    async goto(url) {
+        await this.backend.navigate(url);
+    }
+    async reload() {
+        await this.backend.reload();
+    }
+    isClosed() {
+        return this.closed;
+    }
+    async close() {
+        this.closed = true;
+        await this.backend.close();
+    }
+    viewportSize() {
+        return this.viewport;
+    }
+    // A function with one JSON argument, or an expression; its value, awaited.
+    async evaluate(fn, arg, { truthy = false } = {}) {
+        let call = typeof fn === 'function' ? `(${fn.toString()})(${JSON.stringify(arg) ?? 'undefined'})` : fn;
+        // A predicate's promise counts as a value, as in Playwright.
+        if (truthy) call = `(value => !!value)(${call})`;
+        const text = await this.backend.evaluate(`Promise.resolve(${call}).then(value => JSON.stringify({ value }))`);
+        return JSON.parse(text).value;
+    }
+    // Polls the page until the function's value is truthy.
+    async waitForFunction(fn, arg, { timeout = this.timeout } = {}) {
+        const end = Date.now() + timeout;
+        for (;;) {
+            const value = await this.evaluate(fn, arg, { truthy: true }).catch(error => {
+                if (Date.now() > end) throw error;
+                return undefined;  // the page was between two documents
+            });
+            if (value) return value;
+            if (Date.now() > end) throw new Error(`${engine}: waitForFunction timed out after ${timeout} ms: ${String(fn).slice(0, 200)}`);
+            await sleep(50);  // the poll's interval, as Playwright's
+        }
+    }
+    waitForLoadState() {
+        return this.waitForFunction(() => document.readyState === 'complete');
+    }
+    async addScriptTag({ path, content }) {
+        const source = content ?? readFileSync(path, 'utf8');
+        await this.evaluate(source => {
+            const script = document.createElement('script');
+            script.textContent = source;
+            document.head.append(script);
+        }, source);
+    }
+    async screenshot({ path, clip } = {}) {
+        const png = await this.backend.screenshot(clip);
+        if (path) writeFileSync(path, png);
+        return png;
+    }
+    locator(css) {
+        return new Locator(this, [{ css }]);
+    }
+    getByRole(role, { name, exact = false } = {}) {
+        return new Locator(this, [{ role, name, exact }]);
+    }
+    getByText(text, { exact = false } = {}) {
+        return new Locator(this, [{ text, exact }]);
+    }
+}
+
+class Locator {
+    constructor(page, steps) {
+        this.page = page;
+        this.steps = steps;
+    }
+    locator(css) {
+        return new Locator(this.page, [...this.steps, { css }]);
+    }
+    getByRole(role, { name, exact = false } = {}) {
+        return new Locator(this.page, [...this.steps, { role, name, exact }]);
+    }
+    getByText(text, { exact = false } = {}) {
+        return new Locator(this.page, [...this.steps, { text, exact }]);
+    }
+    first() {
+        return this.nth(0);
+    }
+    nth(nth) {
+        return new Locator(this.page, [...this.steps, { nth }]);
+    }
+    describe() {
+        return this.page.evaluate(([steps, findSource, describeSource]) =>
+            (0, eval)(`(${describeSource})`)(steps, findSource), [this.steps, findAll.toString(), describe.toString()]);
+    }
+    async count() {
+        return (await this.describe()).count;
+    }
+    async isVisible() {
+        const state = await this.describe();
+        return state.count > 0 && state.visible;
+    }
+    async isDisabled() {
+        const state = await this.describe();
+        if (!state.count) throw new Error(`${engine}: no element for ${JSON.stringify(this.steps)}`);
+        return state.disabled;
+    }
+    async boundingBox() {
+        const state = await this.describe();
+        return state.count && state.visible ? state.box : null;
+    }
+    allTextContents() {
+        return this.page.evaluate(([steps, findSource]) =>
+            (0, eval)(`(${findSource})`)(steps).map(element => element.textContent), [this.steps, findAll.toString()]);
+    }
+    // Web-first: polls until the first element is in the state asked for.
+    async waitFor({ state = 'visible', timeout = this.page.timeout } = {}) {
+        await this.until(found => state === 'visible' ? found.count > 0 && found.visible
+            : state === 'hidden' ? !found.count || !found.visible
+            : state === 'attached' ? found.count > 0 : !found.count, timeout, `to be ${state}`);
+    }
+    async until(ready, timeout, what) {
+        const end = Date.now() + timeout;
+        let last;
+        for (;;) {
+            last = await this.describe();
+            if (ready(last)) return last;
+            if (Date.now() > end)
+                throw new Error(`${engine}: ${JSON.stringify(this.steps)} not ${what} after ${timeout} ms: ${JSON.stringify(last)}`);
+            await sleep(50);  // the poll's interval
+        }
+    }
+    // Waits until the element is on view, enabled, still, and takes the input
+    // at its centre; returns that centre.
+    async actionPoint({ timeout = this.page.timeout, enabled = true } = {}) {
+        let previous = null;
+        const found = await this.until(found => {
+            const still = previous && JSON.stringify(previous) === JSON.stringify(found.box);
+            previous = found.box;
+            return found.count > 0 && found.visible && (!enabled || !found.disabled) && found.receives && still;
+        }, timeout, 'ready for input');
+        return { x: found.box.x + found.box.width / 2, y: found.box.y + found.box.height / 2 };
+    }
+    async click(options = {}) {
+        const { x, y } = await this.actionPoint(options);
+        await this.page.mouse.click(x, y);
+    }
+    async dblclick(options = {}) {
+        const { x, y } = await this.actionPoint(options);
+        await this.page.mouse.dblclick(x, y);
+    }
+    async tap(options = {}) {
+        const { x, y } = await this.actionPoint(options);
+        await this.page.touchscreen.tap(x, y);
+    }
+    async screenshot({ path } = {}) {
+        const box = await this.boundingBox();
+        return this.page.screenshot({ path, clip: box });
+    }
+}
