@@ -22,7 +22,7 @@ if (!engines.includes(engine)) throw new Error(`VIRGULON_ENGINE=${engine}: not o
 // What each engine's driver can do that the others cannot; a test that needs
 // one of them is skipped elsewhere, with the reason (see `skipUnless`).
 const features = {
-    chromium: ['touch', 'narrow', 'storm', 'cdp', 'installability', 'forced-colors', 'offline-context'],
+    chromium: ['touch', 'narrow', 'storm', 'cdp', 'installability', 'forced-colors', 'offline-context', 'profile'],
     firefox: ['touch', 'narrow', 'storm'],
     webkit: [],
 };
@@ -35,6 +35,7 @@ const reasons = {
     installability: 'only Chromium tells whether a page can be installed',
     'forced-colors': 'its driver cannot emulate forced colours',
     'offline-context': 'its driver cannot take a browser context offline',
+    profile: 'its driver here does not open a browser again on the profile of one it closed',
 };
 // For node:test's `skip` option: false where the engine can, else the reason.
 export const skipUnless = feature => (can(feature) ? false : `${engine}: ${reasons[feature]}`);
@@ -100,9 +101,15 @@ async function launchFirefox() {
         async newContext(options = {}) {
             const context = await browser.createBrowserContext();
             const pages = [];
+            const initScripts = [];
             const facade = {
+                // Runs in every page of the context before the page's own scripts.
+                async addInitScript(fn) {
+                    initScripts.push(fn);
+                },
                 async newPage() {
                     const inner = await context.newPage();
+                    for (const fn of initScripts) await inner.evaluateOnNewDocument(fn);
                     const page = new Page(new FirefoxBackend(inner), facade);
                     await page.setViewport(options);
                     pages.push(page);
@@ -208,6 +215,11 @@ async function launchWebKit() {
             const session = open = await WebKitSession.start(base);
             const pages = [];
             const facade = {
+                // WebDriver classic runs nothing before a page's own scripts:
+                // the script runs in the page from the first call after its load.
+                async addInitScript(fn) {
+                    session.initScripts.push(`(${fn})();`);
+                },
                 async newPage() {
                     if (pages.length) throw new Error('webkit: one page per context');
                     const page = new Page(session, facade);
@@ -244,6 +256,7 @@ class WebKitSession {
     constructor(url) {
         this.url = url;
         this.listeners = { console: [], pageerror: [] };
+        this.initScripts = [];
     }
     send(method, path, body) {
         return command(this.url, method, path, body);
@@ -276,6 +289,7 @@ class WebKitSession {
                 addEventListener('unhandledrejection', event => errors.push(['pageerror', String(event.reason)]));
                 const error = console.error.bind(console);
                 console.error = (...args) => { errors.push(['console', args.map(String).join(' ')]); error(...args); };
+                ${this.initScripts.join('\n')}
             }
             Promise.resolve().then(() => ${expression}).then(
                 value => done({ value, errors: window.__virgulonErrors.splice(0) }),

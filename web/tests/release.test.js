@@ -13,7 +13,7 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { chromium } from 'playwright-core';
 
-import { chromiumArgs, launchBrowser, recordErrors, reportPolicyBreaches, startServer } from './harness.js';
+import { chromiumArgs, launchBrowser, recordErrors, reportPolicyBreaches, skipUnless, startServer } from './harness.js';
 import { site } from './server.js';
 
 // What a release is, read from its sw.js: its id and its files.
@@ -267,7 +267,7 @@ describe('a first visit that could not fill the offline cache leaves none, and t
         }
     });
 
-    test('a first visit closed while the offline cache fills', async () => {
+    test('a first visit closed while the offline cache fills', { skip: skipUnless('profile') }, async () => {
         const server = await startServer(A.folder);
         const profile = mkdtempSync(join(tmpdir(), 'virgulon-profile-'));
         const open = () => chromium.launchPersistentContext(profile, {
