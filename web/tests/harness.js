@@ -312,7 +312,7 @@ export function solve(reading) {
 export async function endQuestionInPage() {
     const byId = id => document.getElementById(id);
     const dialog = byId('message');
-    for (let guard = 0; guard < 20 && !byId('Button1').checkVisibility({ visibilityProperty: true }); ++guard) {
+    for (let guard = 0; guard < 20 && !byId('Button1').checkVisibility(); ++guard) {
         if (dialog.open) dialog.querySelector('button').click();
         else byId('Button2').click();
         await new Promise(resolve => setTimeout(resolve, 0));
