@@ -9,7 +9,7 @@ import { copyFileSync, mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { assertShowsState, doubleTap, findSeed, gesture, openPage, read, root, setUp, solve } from './harness.js';
+import { assertShowsState, doubleTap, endQuestion, findSeed, gesture, openPage, read, root, setUp, solve } from './harness.js';
 
 let env;
 before(async () => {
@@ -201,7 +201,7 @@ describe('on a touch screen, a layout for a finger', () => {
                     await gesture(page, step, { touch: true });
                     await assertShowsState(page, `after ${JSON.stringify(step)} (kind ${kind})`);
                 }
-                assert.equal((await read(page)).board.replace(/[[\]]/g, ''), solution.shown.replace(/[[\]]/g, ''));
+                assert.equal((await read(page)).board, solution.shown);
                 assert.deepEqual(await page.evaluate(boardGeometry), [], `kind ${kind}`);
                 if (kind === 7) {
                     mkdirSync(shots, { recursive: true });
@@ -226,16 +226,29 @@ describe('on a touch screen, a layout for a finger', () => {
         });
     }
 
-    test('a double tap on a slot under the gap takes the comma away in kind 4, at 360 x 740', async () => {
+    test('at 360 x 740, a tap in the gap between two digits places the comma there; a double tap under it takes it away in kind 4', async () => {
         const { page, context, errors } = await openPage(env.browser, env.server.url, {
             contextOptions: { ...touch, viewport: { width: 360, height: 740 } },
         });
-        await page.getByRole('radio', { name: 'Uniquement des questions sur les chiffres' }).tap();
-        await page.evaluate(seed => window.virgulon.seed(seed), seeds.get(4));
-        await page.getByRole('button', { name: 'Nouvelle question' }).tap();
+        const start = async kind => {
+            const modeName = 'Uniquement des questions sur les chiffres';
+            await page.getByRole('radio', { name: modeName }).tap();
+            await page.evaluate(seed => window.virgulon.seed(seed), seeds.get(kind));
+            await page.getByRole('button', { name: 'Nouvelle question' }).tap();
+            await assertShowsState(page, `after "Nouvelle question" (kind ${kind})`);
+        };
+        // Kind 1: the gap between Edit5 and Edit6, halfway up the row, is slot 5.
+        await start(1);
+        const [left, right] = [await page.locator('#Edit5').boundingBox(), await page.locator('#Edit6').boundingBox()];
+        await page.touchscreen.tap((left.x + left.width + right.x) / 2, left.y + left.height / 2);
+        await assertShowsState(page, 'after a tap in the gap');
+        assert.deepEqual((await read(page)).slots, ['', '', '', '', ',', '', '', '', '']);
+        await page.getByRole('button', { name: 'Contrôler' }).tap();
+        await endQuestion(page);
+
+        await start(4);
         const { slots } = await read(page);
-        const slot = slots.indexOf(',') + 1;
-        await doubleTap(page, page.locator(`#Label${slot + 1}`));
+        await doubleTap(page, page.locator(`#Label${slots.indexOf(',') + 2}`));
         await assertShowsState(page, 'after the double tap');
         assert.deepEqual((await read(page)).slots, Array(9).fill(''));
         assert.equal(await page.evaluate(() => visualViewport.scale), 1, 'the double tap zoomed');
