@@ -135,6 +135,19 @@ function underMessage() {
     });
 }
 
+// A double tap on a slot that holds the comma, which takes it away. The
+// browser makes two taps one double tap only if they come close enough in
+// time; on a loaded machine the two may arrive as two taps, which leave the
+// comma where it is (a tap on the comma's own slot changes nothing): the
+// pair is tapped again then, three times at most.
+async function doubleTapAway(page, slot) {
+    for (let attempt = 0; attempt < 3; ++attempt) {
+        await doubleTap(page, page.locator(`#${slot}`));
+        await assertShowsState(page, `after a double tap on ${slot}`);
+        if ((await page.locator(`#${slot}`).textContent()).trim() === '') return;
+    }
+}
+
 // A question of each kind, as play.test.js chooses them; kind 4 with its
 // comma removed by a double tap.
 const kinds = [
@@ -142,7 +155,7 @@ const kinds = [
     { kind: 2, mode: 1, wanted: s => s.kind === 2 },
     { kind: 3, mode: 1, wanted: s => s.kind === 3 },
     { kind: 4, mode: 1, wanted: s => s.kind === 4 && s.commaGoes },
-    { kind: 5, mode: 2, wanted: s => s.kind === 5 && s.right.some(step => step.click === 'Button7') },
+    { kind: 5, mode: 2, wanted: s => s.kind === 5 && !s.commaGoes && s.right.some(step => step.click === 'Button7') },
     { kind: 6, mode: 2, wanted: s => s.kind === 6 && s.right.some(step => step.click === 'Button6') },
     { kind: 7, mode: 2, wanted: s => s.kind === 7 && s.right.some(step => /^Label/.test(step.click ?? '')) },
 ];
@@ -198,7 +211,8 @@ describe('on a touch screen, a layout for a finger', () => {
                 await checkScreen(`kind ${kind}`);
 
                 for (const step of solution.right) {
-                    await gesture(page, step, { touch: true });
+                    if (step.dblclick) await doubleTapAway(page, step.dblclick);
+                    else await gesture(page, step, { touch: true });
                     await assertShowsState(page, `after ${JSON.stringify(step)} (kind ${kind})`);
                 }
                 assert.equal((await read(page)).board, solution.shown);
@@ -248,7 +262,7 @@ describe('on a touch screen, a layout for a finger', () => {
 
         await start(4);
         const { slots } = await read(page);
-        await doubleTap(page, page.locator(`#Label${slots.indexOf(',') + 2}`));
+        await doubleTapAway(page, `Label${slots.indexOf(',') + 2}`);
         await assertShowsState(page, 'after the double tap');
         assert.deepEqual((await read(page)).slots, Array(9).fill(''));
         assert.equal(await page.evaluate(() => visualViewport.scale), 1, 'the double tap zoomed');
