@@ -114,14 +114,14 @@ int Call(const std::string &name)
     return -1;
 }
 
-// True when the window called answers within 30 s (it comes to the front as
-// it does). It answers once its event loop runs: a slow machine, started
-// several times at once by a double-click too many, may take seconds to get
-// there. A window that does not answer in 30 s is taken as hung, and this
-// start makes a window of its own. Closes the call.
+// True when the window called answers within a minute (it comes to the
+// front as it does). It answers once its event loop runs: a slow machine,
+// started several times at once by a double-click too many, may take many
+// seconds to get there. A window that does not answer in a minute is taken as
+// hung, and this start makes a window of its own. Closes the call.
 bool Answered(int call)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     std::string got;
     while (got.size() <= sizeof answer) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
@@ -144,14 +144,16 @@ bool Answered(int call)
 
 // Holds the lock file while this start looks for a window and takes the name,
 // so that two starts at once cannot both find no window and both take it.
-// Only starts hold it, for a few system calls; a start that waited 5 s (for
-// one stopped in between) goes without. Returns the lock's descriptor, or -1.
+// Only starts hold it, for a few system calls (which a loaded machine may
+// stretch to seconds); a start that waited 30 s (for one stopped in between)
+// goes without. Returns the lock's descriptor, or -1.
 int Lock(const std::string &path)
 {
     const int lock = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
     if (lock < 0)
         return -1;
-    for (int tries = 0; tries < 500; ++tries) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
         if (flock(lock, LOCK_EX | LOCK_NB) == 0)
             return lock;
         if (errno != EWOULDBLOCK && errno != EINTR)

@@ -236,6 +236,9 @@ class TestStart : public QObject
 private slots:
     void initTestCase()
     {
+#ifdef VIRGULON_SANITIZED
+        return;  // no display: see tests/window/CMakeLists.txt
+#endif
         display = std::make_unique<XServer>();
         if (!display->Start())
             display.reset();
@@ -291,10 +294,10 @@ private slots:
     {
         QFETCH(bool, runtimeFolder);
         if (!display)
-            QSKIP("Xvfb does not start here: no display to count the windows on");
+            QSKIP("no display to count the windows on: Xvfb does not start, or the build is sanitized");
         for (int start = 0; start < 8; ++start)
             Start(OnDisplay(runtimeFolder));
-        QTRY_COMPARE_WITH_TIMEOUT(Ended(), 7, 180000);
+        QTRY_COMPARE_WITH_TIMEOUT(Ended(), 7, 400000);
         QTRY_COMPARE_WITH_TIMEOUT(display->Windows(), 1, 60000);
         for (QProcess *program : std::as_const(started))
             if (program->state() == QProcess::NotRunning) {
@@ -336,7 +339,7 @@ private slots:
         QFETCH(bool, other);
         QFETCH(bool, takenOver);
         if (!display)
-            QSKIP("Xvfb does not start here: no display to count the windows on");
+            QSKIP("no display to count the windows on: Xvfb does not start, or the build is sanitized");
         if (other && geteuid() != 0)
             QSKIP("only root can act as another user (nobody, 65534) here");
         // What a link leads to: a folder of the pupil's alone, or a file.
