@@ -81,44 +81,59 @@ function render(state) {
   byId('help').hidden = !state.help;
 }
 
-// An element's box in the form, in design pixels, shown or not: where the
-// layout puts it, as large as its text makes it.
-function designBox(element) {
-  return {
-    x: designed(element, 'left'),
-    y: designed(element, 'top'),
-    width: Math.max(designed(element, 'width'), element.offsetWidth),
-    height: Math.max(designed(element, 'height'), element.offsetHeight),
-  };
+// An element's box on the screen, in the page's pixels; none for an element
+// out of the layout (hidden by display).
+function screenBox(element) {
+  if (element.getClientRects().length === 0) return null;
+  const { left, top, width, height } = element.getBoundingClientRect();
+  return { x: left, y: top, width, height };
 }
 const meets = (a, b) => a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 
+// The help panel's box, shown or not: while it is closed, where it would
+// stand (laid out for the measure, never drawn).
+function panelBox() {
+  const panel = byId('help');
+  if (!panel.hidden) return screenBox(panel);
+  panel.style.visibility = 'hidden';
+  panel.hidden = false;
+  const box = screenBox(panel);
+  panel.hidden = true;
+  panel.style.visibility = '';
+  return box;
+}
+
 // The box goes where the window puts its own, so that it hides nothing of the
 // board it judges: over the help panel, below the cells, as far as the form
-// lets it; where the form has no room there, above the operation line; where
-// it has room in neither place, in the form all the same. The form is always
-// whole on the screen, and so is the box.
+// and the screen let it; where they have no room there, above the board (the
+// cells, the slots and the operation line); where there is room in neither
+// place, over the panel all the same. Measured on the screen, as the form is
+// laid out: the window's design scaled, or the touch layout (style.css).
 function placeMessage() {
   if (!dialog.open) return;
   const form = fm.getBoundingClientRect();
-  const scale = form.width / design.width;
-  const size = { width: dialog.offsetWidth / scale, height: dialog.offsetHeight / scale };
-  const inForm = (x, y) => ({
-    x: Math.max(0, Math.min(x, design.width - size.width)),
-    y: Math.max(0, Math.min(y, design.height - size.height)),
+  const { clientWidth, clientHeight } = document.documentElement;
+  const area = {
+    left: Math.max(form.left, 0), top: Math.max(form.top, 0),
+    right: Math.min(form.right, clientWidth), bottom: Math.min(form.bottom, clientHeight),
+  };
+  const size = { width: dialog.offsetWidth, height: dialog.offsetHeight };
+  const inArea = (x, y) => ({
+    x: Math.max(area.left, Math.min(x, area.right - size.width)),
+    y: Math.max(area.top, Math.min(y, area.bottom - size.height)),
     ...size,
   });
-  const board = [...cells, ...slots, byId('Label11')].map(designBox).reduce((a, b) => {
+  const board = [...cells, ...slots, byId('Label11')].map(screenBox).filter(Boolean).reduce((a, b) => {
     const x = Math.min(a.x, b.x);
     const y = Math.min(a.y, b.y);
     return { x, y, width: Math.max(a.x + a.width, b.x + b.width) - x, height: Math.max(a.y + a.height, b.y + b.height) - y };
   });
-  const panel = designBox(byId('help'));
-  const below = inForm(panel.x, panel.y);
-  const above = inForm(panel.x, board.y - size.height);
+  const panel = panelBox();
+  const below = inArea(panel.x, panel.y);
+  const above = inArea(panel.x, board.y - size.height);
   const place = !meets(below, board) || meets(above, board) ? below : above;
-  dialog.style.left = `${form.left + place.x * scale}px`;
-  dialog.style.top = `${form.top + place.y * scale}px`;
+  dialog.style.left = `${place.x}px`;
+  dialog.style.top = `${place.y}px`;
 }
 
 // The logic's message box: the pupil sees the board being judged, then OK.

@@ -5,14 +5,21 @@
 //     a click on "Nouvelle question", against a blank page that loads the same
 //     fonts, the two in turn (A B A B) in one browser, each round in a fresh
 //     context (nothing cached) once the browser is idle; the median of the
-//     per-round ratios.
+//     per-round ratios;
+//  3. Lighthouse's mobile audit of the page (a phone's screen and touch,
+//     a slow network and CPU simulated), as the server sends it: the scores
+//     of performance and accessibility, and every audit that fails. Lighthouse
+//     comes from bench/web/package.json (tools/bench installs it there).
 //
 //   node bench/web/web-bench.mjs [--rounds N] [--warmup N]
+import { execFile } from 'node:child_process';
 import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { cpus, loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
 
-import { launchBrowser } from '../../web/tests/harness.js';
+import { chromiumArgs, launchBrowser } from '../../web/tests/harness.js';
 import { site, startServer } from '../../web/tests/server.js';
 
 const budgetBytes = 64 * 1024;
@@ -148,6 +155,23 @@ async function firstVisitBytes(browser, server) {
     return server.requests;
 }
 
+// Lighthouse's own command, run on Debian's Chromium, headless, with the
+// default mobile settings; its report (JSON) is read back.
+const lighthouseCli = fileURLToPath(new URL('node_modules/lighthouse/cli/index.js', import.meta.url));
+async function lighthouse(url) {
+    const folder = mkdtempSync(join(tmpdir(), 'virgulon-lighthouse-'));
+    try {
+        const report = join(folder, 'report.json');
+        await promisify(execFile)(process.execPath, [lighthouseCli, url,
+            '--chrome-path=/usr/bin/chromium', `--chrome-flags=--headless=new ${chromiumArgs.join(' ')}`,
+            '--only-categories=performance,accessibility', '--output=json', `--output-path=${report}`, '--quiet'],
+        { env: { ...process.env, TMPDIR: folder }, maxBuffer: 64 << 20 });
+        return JSON.parse(readFileSync(report, 'utf8'));
+    } finally {
+        rmSync(folder, { recursive: true, force: true });
+    }
+}
+
 const median = values => {
     const sorted = [...values].sort((a, b) => a - b);
     const middle = sorted.length >> 1;
@@ -209,6 +233,22 @@ try {
     const ratio = median(ratios);
     console.log(`| Virgulon / blank, per round | ${ratio.toFixed(2)} (${range(ratios, 2)}) |`);
     console.log(`Budget ${budgetRatio}: ${ratio <= budgetRatio ? 'within' : 'OVER'}.`);
+    console.log('');
+    // 3. Lighthouse, mobile.
+    const report = await lighthouse(`${server.url}?seed=1`);
+    console.log(`Lighthouse ${report.lighthouseVersion}, mobile (${report.configSettings.screenEmulation.width} x ` +
+        `${report.configSettings.screenEmulation.height}, touch, simulated slow 4G and 4x slower CPU):`);
+    console.log('');
+    console.log('| category | score | audits that fail |');
+    console.log('| --- | ---: | --- |');
+    for (const category of Object.values(report.categories)) {
+        const failing = category.auditRefs.map(ref => report.audits[ref.id])
+            .filter(audit => audit.score !== null && audit.score < 1 && audit.scoreDisplayMode === 'binary')
+            .map(audit => audit.id);
+        console.log(`| ${category.title} | ${category.score.toFixed(2)} | ${failing.join(', ') || 'none'} |`);
+    }
+    const metrics = ['first-contentful-paint', 'largest-contentful-paint', 'total-blocking-time', 'cumulative-layout-shift', 'speed-index'];
+    console.log(metrics.map(id => `${report.audits[id].title} ${report.audits[id].displayValue}`).join('; ') + '.');
     console.log('');
     console.log(`Machine: ${cpus().length} cores, ${cpus()[0]?.model.trim()}; ${browser.version()}, headless; ` +
         `load average before the runs ${load}.`);

@@ -1,6 +1,6 @@
 // The page's layout against the window's own layout file, window/Jeu.ui: every
 // control's place and size, caption and tooltip; and the whole design box in
-// view, scaled, at the screen sizes of a classroom, a laptop and a phone.
+// view, scaled, at the screen sizes of a classroom and a laptop, with a mouse.
 import assert from 'node:assert/strict';
 import { copyFileSync, mkdirSync } from 'node:fs';
 import { join } from 'node:path';
@@ -184,15 +184,14 @@ function formInView() {
 
 describe('the whole window in view, scaled', () => {
     const shots = join(root, 'build-page-tests');
-    // A classroom screen, a laptop, an old screen, a phone held sideways and
-    // upright (as a phone's browser lays a page out, with its touch screen:
-    // a page wider than the phone is zoomed out, not cut).
-    const phone = { isMobile: true, hasTouch: true };
-    const screens = [[1366, 768], [1024, 768], [800, 600], [740, 360, phone], [360, 740, phone]];
-    for (const [width, height, device = {}] of screens) {
-        test(`at ${width} x ${height}${device.isMobile ? ' on a phone' : ''} the design box is whole, centred, aspect kept`, async () => {
+    // A classroom screen, a laptop, an old screen, and a phone's sizes held
+    // sideways and upright, with a mouse. A touch screen has a layout of its
+    // own (touch-layout.test.js).
+    const screens = [[1366, 768], [1024, 768], [800, 600], [740, 360], [360, 740]];
+    for (const [width, height] of screens) {
+        test(`at ${width} x ${height} with a mouse the design box is whole, centred, aspect kept`, async () => {
             const { page, context, errors } = await openPage(env.browser, env.server.url, {
-                contextOptions: { viewport: { width, height }, ...device },
+                contextOptions: { viewport: { width, height } },
             });
             // A question in progress, with zeros added and the help open: most controls on view.
             const seed = await findSeed(page, 2, reading => {
