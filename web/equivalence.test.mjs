@@ -8,7 +8,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 
 const root = new URL('..', import.meta.url).pathname;
@@ -75,6 +75,7 @@ function playOnModule(module, seed) {
 }
 
 test('the WebAssembly module and the native logic give the same reply after every event of a seeded session', async () => {
+  assert.ok(existsSync(pageModule), `no ${pageModule}: build the page first (tools/web --build-only)`);
   const { default: Module } = await import(pageModule);
   const module = await Module({ wasmBinary: readFileSync(pageModule.replace(/\.js$/, '.wasm')) });
   const { lines, replies, seen } = playOnModule(module, 20261215);

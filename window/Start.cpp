@@ -57,7 +57,7 @@ const char *OrNull(const QByteArray &text) { return text.isNull() ? nullptr : te
 // follow a link), owned by the user, closed to everyone else.
 bool Private(const std::string &folder)
 {
-    struct stat status{};
+    struct stat status {};
     return lstat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == geteuid() &&
            (status.st_mode & (S_IRWXG | S_IRWXO)) == 0;
 }
@@ -124,8 +124,8 @@ bool Answered(int call)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     std::string got;
     while (got.size() <= sizeof answer) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                                std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         pollfd reply{call, POLLIN, 0};
         if (left.count() <= 0)
             break;
@@ -196,7 +196,7 @@ struct Identity {
 };
 Identity IdentityOf(const std::string &name)
 {
-    struct stat status{};
+    struct stat status {};
     return lstat(name.c_str(), &status) == 0 ? Identity{status.st_dev, status.st_ino} : Identity{};
 }
 

@@ -44,8 +44,7 @@ bool Answers(const QString &name)
 
 // A private X server (Xvfb) of the test's own, without a window manager, and
 // the program's windows shown on it.
-class XServer
-{
+class XServer {
     QProcess server;
     xcb_connection_t *connection = nullptr;
 
@@ -97,8 +96,7 @@ enum class Thing { FullListener, File, Folder, Link };
 
 // Something made under a path, by another user (nobody) or by the pupil, in
 // a process of its own that keeps it (a listener's socket) until destroyed.
-class Squatter
-{
+class Squatter {
     pid_t pid = -1;
     int hold = -1;  // closed: the process ends
 
@@ -111,14 +109,15 @@ public:
             return false;
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
-        std::memcpy(address.sun_path, path.constData(), std::min<std::size_t>(path.size() + 1, sizeof address.sun_path));
+        std::memcpy(address.sun_path, path.constData(),
+                    std::min<std::size_t>(path.size() + 1, sizeof address.sun_path));
         pid = fork();
         if (pid == 0) {  // only system calls from here: the test's threads are not here
             close(ready[0]);
             close(keep[1]);
-            char made = !other || (syscall(SYS_setgroups, 0, nullptr) == 0 &&
-                                   syscall(SYS_setresgid, 65534, 65534, 65534) == 0 &&
-                                   syscall(SYS_setresuid, 65534, 65534, 65534) == 0);
+            char made = !other ||
+                        (syscall(SYS_setgroups, 0, nullptr) == 0 && syscall(SYS_setresgid, 65534, 65534, 65534) == 0 &&
+                         syscall(SYS_setresuid, 65534, 65534, 65534) == 0);
             const sockaddr *to = reinterpret_cast<const sockaddr *>(&address);
             if (made)
                 switch (thing) {
@@ -134,15 +133,11 @@ public:
                     made = made && full;
                     break;
                 }
-                case Thing::File:
-                    made = open(path.constData(), O_CREAT | O_EXCL | O_WRONLY, 0644) >= 0;
-                    break;
+                case Thing::File: made = open(path.constData(), O_CREAT | O_EXCL | O_WRONLY, 0644) >= 0; break;
                 case Thing::Folder:
                     made = mkdir(path.constData(), 0700) == 0 && chmod(path.constData(), 0777) == 0;
                     break;
-                case Thing::Link:
-                    made = symlink(target.constData(), path.constData()) == 0;
-                    break;
+                case Thing::Link: made = symlink(target.constData(), path.constData()) == 0; break;
                 }
             (void)!write(ready[1], &made, 1);
             (void)!read(keep[0], &made, 1);
@@ -176,7 +171,7 @@ struct Found {
 };
 Found Lstat(const QString &path)
 {
-    struct stat status{};
+    struct stat status {};
     if (lstat(path.toLocal8Bit().constData(), &status) != 0)
         return {};
     return {status.st_dev, status.st_ino, status.st_mode};
@@ -186,8 +181,7 @@ Found Lstat(const QString &path)
 
 Q_DECLARE_METATYPE(Thing)
 
-class TestStart : public QObject
-{
+class TestStart : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> runtime;  // the session's runtime folder
@@ -319,15 +313,16 @@ private slots:
     {
         QTest::addColumn<bool>("runtimeFolder");  // else: in the shared folder, where the pupil's folder goes
         QTest::addColumn<Thing>("thing");
-        QTest::addColumn<bool>("other");          // made by another user, nobody
-        QTest::addColumn<bool>("takenOver");      // the window takes the name: later starts end
+        QTest::addColumn<bool>("other");      // made by another user, nobody
+        QTest::addColumn<bool>("takenOver");  // the window takes the name: later starts end
         QTest::newRow("/tmp: another user's socket, its queue full") << false << Thing::FullListener << true << false;
         QTest::newRow("/tmp: another user's file") << false << Thing::File << true << false;
         QTest::newRow("/tmp: another user's folder, open to all") << false << Thing::Folder << true << false;
         QTest::newRow("/tmp: another user's link to a folder of the pupil's") << false << Thing::Link << true << false;
         QTest::newRow("/tmp: a folder of the pupil's, open to all") << false << Thing::Folder << false << false;
         QTest::newRow("runtime: another user's socket, its queue full") << true << Thing::FullListener << true << true;
-        QTest::newRow("runtime: a socket of the pupil's, its queue full") << true << Thing::FullListener << false << true;
+        QTest::newRow("runtime: a socket of the pupil's, its queue full")
+            << true << Thing::FullListener << false << true;
         QTest::newRow("runtime: a file") << true << Thing::File << false << true;
         QTest::newRow("runtime: a folder") << true << Thing::Folder << false << false;
         QTest::newRow("runtime: a link to a file") << true << Thing::Link << false << true;

@@ -3,9 +3,10 @@
 // on the test server, the page read as a pupil reads it, the page checked
 // against the logic's state, and a pupil's own solution of a question.
 import assert from 'node:assert/strict';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 
 import { can, chromiumArgs, chromiumLaunchOptions, engine, launch, skipUnless } from './engines.js';
 import { root, startServer } from './server.js';
@@ -191,7 +192,6 @@ export function readState(state) {
 // --- A pupil's solution ---------------------------------------------------------
 
 export const placeNames = ['millièmes', 'centièmes', 'dixièmes', 'unités', 'dizaines', 'centaines', 'milliers'];
-const placeOf = name => placeNames.indexOf(name) + 1;
 
 // Writes a board in the reading's form from cells ('' hidden), the comma's
 // slot (0 for none) and a red cell (0 for none).
@@ -204,112 +204,77 @@ export function boardText(cells, comma = 0, red = 0) {
     return board;
 }
 
-// Solves the question on view from its prompt and board alone, as a pupil who
+// The right answer to the question on view comes from the tests' judge,
+// tests/support/Oracle.cpp, which reads the board as a person does: built
+// with emscripten beside the page (web/tests/RightAnswer.cpp), it takes the
+// board and the prompt as read here and returns the board that answers.
+const oraclePath = process.env.VIRGULON_ORACLE ?? join(root, 'build-web', 'oracle', 'oracle.js');
+if (!existsSync(oraclePath)) throw new Error(`no ${oraclePath}: build the page first (tools/web --build-only)`);
+const oracle = await (await import(pathToFileURL(oraclePath).href)).default({
+    wasmBinary: readFileSync(oraclePath.replace(/\.js$/, '.wasm')),
+});
+
+// The question on view solved from its prompt and board alone, as a pupil who
 // knows the rules would, without the logic. Returns the kind, the gestures of
 // a right answer, a wrong first answer, and the board (and messages) that the
-// answer shows when the pupil fails twice.
+// answer shows when the pupil fails twice: the board the right answer makes.
 //   gestures: { click: 'Edit3' } | { dblclick: 'Label4' } | { name: 'unités' }
 export function solve(reading) {
-    const { cells, slots, prompt } = reading;
-    const shownCells = cells.map((digit, index) => (digit === '' ? 0 : index + 1)).filter(Boolean);
-    const commaSlot = slots.indexOf(',') + 1;  // 0: none
+    const answer = JSON.parse(oracle.ccall('RightAnswer', 'string', ['string', 'string'], [reading.board, reading.prompt]));
+    if (answer.error) throw new Error(`${answer.error}: ${reading.board} ${JSON.stringify(reading.prompt)}`);
+    const { kind, board: shown } = answer;
     const cell = i => ({ click: `Edit${i}` });
     const slot = k => ({ click: `Label${k + 1}` });
     const dblslot = k => ({ dblclick: `Label${k + 1}` });
-    let match;
+    const shownCells = cells => cells.map((digit, index) => (digit === '' ? 0 : index + 1)).filter(Boolean);
+    const from = shownCells(reading.cells);
+    const commaSlot = reading.slots.indexOf(',') + 1;  // 0: none
 
-    if ((match = prompt.match(/^Placez la virgule de façon à ce que le chiffre (\d) soit le chiffre des (\S+)\.$/))) {
-        const p = cells.indexOf(match[1]) + 1;
-        const s = p + placeOf(match[2]) - 4;
-        const wrongSlot = s === 1 ? 2 : s - 1;
-        return {
-            kind: 1,
-            right: [slot(wrongSlot), slot(s)],  // a moved comma: one comma only, in the last slot
-            wrong: [slot(wrongSlot)],
-            shown: boardText(cells, s),
-        };
+    if (kind === 1) {
+        const wrongSlot = answer.comma === 1 ? 2 : answer.comma - 1;
+        // A moved comma: one comma only, in the last slot.
+        return { kind, right: [slot(wrongSlot), slot(answer.comma)], wrong: [slot(wrongSlot)], shown };
     }
-    if ((match = prompt.match(/^Dans le nombre suivant, le chiffre (\d) est le chiffre des\.\.\.$/))) {
-        const p = cells.indexOf(match[1]) + 1;
-        const name = placeNames[commaSlot - p + 4 - 1];
+    if (kind === 2) {
+        const { name } = answer;
         const wrongName = placeNames.find(other => other !== name);
         return {
-            kind: 2,
-            right: [{ name }],
-            wrong: [{ name: wrongName }],
-            shown: reading.board,
-            answerLine: `${match[1]} est le chiffre des ${name}.`,
-            name,
+            kind, right: [{ name }], wrong: [{ name: wrongName }], shown, name,
+            answerLine: `${answer.digit} est le chiffre des ${name}.`,
         };
     }
-    if ((match = prompt.match(/^Dans le nombre suivant, indiquez le chiffre des (\S+) :$/))) {
-        const p = commaSlot - placeOf(match[1]) + 4;
-        const wrongCell = p === 1 ? 2 : 1;
-        return {
-            kind: 3,
-            right: [cell(wrongCell), cell(p)],  // the red moves: one red cell only
-            wrong: [cell(wrongCell)],
-            shown: boardText(cells, commaSlot, p),
-        };
+    if (kind === 3) {
+        const wrongCell = from.find(i => i !== answer.red);
+        // The red moves: one red cell only.
+        return { kind, right: [cell(wrongCell), cell(answer.red)], wrong: [cell(wrongCell)], shown };
     }
-    if (prompt === 'Supprimez les zéros superflus et la virgule si besoin.') {
-        const n = shownCells.length;
-        const p = commaSlot;
-        const superfluous = [];
-        for (let i = 1; i < p && cells[i - 1] === '0'; ++i) superfluous.push(i);
-        for (let i = n; i > p && cells[i - 1] === '0'; --i) superfluous.push(i);
-        const commaGoes = superfluous.includes(p + 1);
-        const answer = cells.map((digit, index) => (superfluous.includes(index + 1) ? '' : digit));
-        const nonZero = cells.findIndex(digit => digit !== '' && digit !== '0') + 1;
-        return {
-            kind: 4,
-            right: [...superfluous.map(cell), ...(commaGoes ? [dblslot(p)] : [])],
-            wrong: [cell(nonZero)],  // a digit that counts, removed
-            shown: boardText(answer, commaGoes ? 0 : p),
-            commaGoes,
-        };
+    // Kinds 4 to 7: zeros added at the ends, digits taken away from the ends,
+    // then the comma placed, or taken away.
+    const to = shownCells(answer.cells);
+    const [first, last] = [from[0], from.at(-1)];
+    const right = [];
+    for (let i = to[0]; i < first; ++i) right.push({ click: 'Button6' });
+    for (let i = last; i < to.at(-1); ++i) right.push({ click: 'Button7' });
+    for (let i = first; i < to[0]; ++i) right.push(cell(i));
+    for (let i = last; i > to.at(-1); --i) right.push(cell(i));
+    if (answer.comma && answer.comma !== commaSlot) right.push(slot(answer.comma));
+    if (!answer.comma && commaSlot) right.push(dblslot(commaSlot));  // in kinds 5 to 7 its click puts it back, then it goes
+    const commaGoes = !answer.comma && !!commaSlot;
+    if (kind === 4) {
+        const nonZero = from.find(i => reading.cells[i - 1] !== '0');
+        return { kind, right, wrong: [cell(nonZero)] /* a digit that counts, removed */, shown, commaGoes };
     }
-    if ((match = prompt.match(/^Donnez le résultat de la (multiplication|division) de ce nombre par ([\d,]+)\.$/))) {
-        const factor = match[2];
-        const kind = match[1] === 'division' ? 7 : factor.startsWith('0,') ? 6 : 5;
-        const e = factor.startsWith('0,') ? factor.length - 2 : factor.length - 1;
-        const last = shownCells[shownCells.length - 1];  // m + 3
-        const p = commaSlot || last;
-        const operand = cells.slice(3, last).join('').replace(new RegExp(`^(.{${p - 3}})(.)`), '$1,$2');
-        const line = `${operand} ${kind === 7 ? ':' : 'x'} ${factor} =`;
-        const answer = cells.map(() => '');
-        const right = [];
-        let comma;
-        if (kind === 5) {
-            const q = p + e;
-            const end = Math.max(last, q);
-            for (let i = 4; i <= end; ++i) answer[i - 1] = i <= last ? cells[i - 1] : '0';
-            for (let i = last + 1; i <= end; ++i) right.push({ click: 'Button7' });
-            comma = q < last ? q : 0;
-            if (comma) right.push(slot(q));
-            else if (commaSlot) right.push(dblslot(commaSlot));  // its click puts it back, then it goes
-        } else {
-            const q = p - e;
-            let d = 0;
-            while (!commaSlot && d < e && cells[last - 1 - d] === '0') ++d;
-            for (let i = Math.min(4, q); i <= last - d; ++i) answer[i - 1] = i >= 4 ? cells[i - 1] : '0';
-            for (let i = q; i < 4; ++i) right.push({ click: 'Button6' });
-            for (let i = last; i > last - d; --i) right.push(cell(i));
-            comma = d === e ? 0 : q;
-            if (comma) right.push(slot(q));
-        }
-        const wrongSlot = comma === 1 || (!comma && p === 1) ? 2 : (comma || p) - 1;
-        return {
-            kind,
-            right,
-            // A zero on each side, then the comma where it does not belong.
-            wrong: [{ click: 'Button6' }, { click: 'Button7' }, slot(wrongSlot)],
-            shown: boardText(answer, comma),
-            line,
-            commaGoes: !comma && !!commaSlot,
-        };
-    }
-    throw new Error(`no question on view: ${JSON.stringify(prompt)}`);
+    const p = commaSlot || last;
+    const wrongSlot = answer.comma === 1 || (!answer.comma && p === 1) ? 2 : (answer.comma || p) - 1;
+    return {
+        kind,
+        right,
+        // A zero on each side, then the comma where it does not belong.
+        wrong: [{ click: 'Button6' }, { click: 'Button7' }, slot(wrongSlot)],
+        shown,
+        line: answer.line,
+        commaGoes,
+    };
 }
 
 // --- Seeds --------------------------------------------------------------------

@@ -1,0 +1,248 @@
+// The right answer to a question as the page tests read it, from the tests'
+// judge (tests/support/Oracle.cpp) alone: the board and the prompt go in, the
+// board that answers comes out. Built with emscripten beside the page, for
+// node (web/tests/harness.js). It calls nothing of the logic: the judge reads
+// the board's data as a person reads the board.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <emscripten/emscripten.h>
+
+#include "Oracle.h"
+#include "Rows.h"
+#include "board/Board.h"
+
+using namespace board;
+
+namespace {
+
+std::string reply;
+
+struct Answer {
+    int kind = 0;
+    std::string name;  // kind 2: the place name to choose
+    std::string line;  // kinds 5-7: the operation line the question stands for
+};
+
+std::string Quoted(const std::string &text)
+{
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+// The board as the page tests write it: ten cells from the left, "." for a
+// hidden one, "[d]" for a red one, and between two cells "," for a comma in
+// that slot or " ". False when the text is not such a board.
+bool SetBoard(const std::string &text)
+{
+    std::size_t at = 0;
+    for (int i = 1; i <= 10; ++i) {
+        Cell &cell = Board.Cells[i];
+        const bool red = at < text.size() && text[at] == '[';
+        at += red;
+        if (at >= text.size())
+            return false;
+        cell.Visible = text[at] != '.';
+        if (cell.Visible && (text[at] < '0' || text[at] > '9'))
+            return false;
+        cell.Text = cell.Visible ? CellText(text[at] - '0') : "";
+        cell.Colour = red ? CellColour::Red : CellColour::Window;
+        at += 1 + red;
+        if (i < 10) {
+            if (at >= text.size() || (text[at] != ',' && text[at] != ' '))
+                return false;
+            Board.Separators[i] = text[at++] == ',' ? "," : "";
+        }
+    }
+    return at == text.size();
+}
+
+std::string BoardText()
+{
+    std::string text;
+    for (int i = 1; i <= 10; ++i) {
+        const Cell &cell = Board.Cells[i];
+        const std::string digit = cell.Visible ? cell.Text.substr(1) : ".";
+        text += cell.Colour == CellColour::Red ? "[" + digit + "]" : digit;
+        if (i < 10)
+            text += Board.Separators[i] == "," ? ',' : ' ';
+    }
+    return text;
+}
+
+void PutCommaAlone(int slot)
+{
+    for (int k = 1; k <= 9; ++k)
+        Board.Separators[k] = k == slot ? "," : "";
+}
+
+// Kinds 1 to 3: the one comma, name or red cell that the judge finds right,
+// each tried in turn on the board as set up.
+std::string ChooseAnswer(Answer &answer)
+{
+    const BoardState setUp = Board;
+    std::vector<BoardState> right;
+    std::vector<std::string> names;
+    for (int choice = 1; choice <= 10; ++choice) {
+        Board = setUp;
+        if (answer.kind == 1 && choice <= 9)
+            PutCommaAlone(choice);
+        else if (answer.kind == 2 && choice <= 7)
+            Controls.RadioGroup1.ItemIndex = choice - 1;
+        else if (answer.kind == 3 && Board.Cells[choice].Visible)
+            Board.Cells[choice].Colour = CellColour::Red;
+        else
+            continue;
+        if (oracle::Answers(answer.kind)) {
+            right.push_back(Board);
+            if (answer.kind == 2)
+                names.push_back(Controls.RadioGroup1.Items[static_cast<std::size_t>(choice - 1)]);
+        }
+    }
+    Controls.RadioGroup1.ItemIndex = -1;
+    if (right.size() != 1)
+        return std::to_string(right.size()) + " right answers";
+    Board = right[0];
+    if (answer.kind == 2)
+        answer.name = names[0];
+    return {};
+}
+
+// Kinds 4 to 7: the board that reads `result`, its units digit in cell
+// `units`, the digits staying where they stand (the pupil adds zeros at the
+// ends, takes digits away and places the comma; no digit moves).
+std::string PlaceResult(const std::string &result, int units)
+{
+    const auto comma = result.find(',');
+    const int whole = static_cast<int>(comma == std::string::npos ? result.size() : comma);
+    const std::string digits = comma == std::string::npos ? result : result.substr(0, comma) + result.substr(comma + 1);
+    const int first = units - whole + 1, last = first + static_cast<int>(digits.size()) - 1;
+    if (first < 1 || last > 10)
+        return "the answer " + result + " does not fit on the board";
+    for (int i = 1; i <= 10; ++i) {
+        Cell &cell = Board.Cells[i];
+        const bool shown = i >= first && i <= last;
+        const std::string text = shown ? CellText(digits[static_cast<std::size_t>(i - first)] - '0') : "";
+        if (shown && cell.Visible && cell.Text != text)
+            return "the answer " + result + " changes the digit in cell " + std::to_string(i);
+        cell.Visible = shown;
+        cell.Text = text;
+    }
+    PutCommaAlone(whole < static_cast<int>(digits.size()) ? units : 0);
+    const auto reading = oracle::ReadBoard();
+    if (!reading || *reading != result)
+        return "the board placed reads " + reading.value_or("nothing") + ", not " + result;
+    return {};
+}
+
+int UnitsCell()
+{
+    const int comma = oracle::CommaSlot();
+    return comma > 0 ? comma : testing_support::ShownCells().last;
+}
+
+// The kind of the question from its prompt; kinds 5 to 7 also set the
+// operation line, written from the number on the board and the prompt's factor.
+int KindOf(const std::string &prompt, std::string &line)
+{
+    if (prompt.starts_with("Placez la virgule de façon à ce que le chiffre "))
+        return 1;
+    if (prompt.starts_with("Dans le nombre suivant, le chiffre "))
+        return 2;
+    if (prompt.starts_with("Dans le nombre suivant, indiquez le chiffre des "))
+        return 3;
+    if (prompt == "Supprimez les zéros superflus et la virgule si besoin.")
+        return 4;
+    for (const std::string operation : {"multiplication", "division"}) {
+        const std::string start = "Donnez le résultat de la " + operation + " de ce nombre par ";
+        if (!prompt.starts_with(start) || !prompt.ends_with("."))
+            continue;
+        const std::string factor = prompt.substr(start.size(), prompt.size() - start.size() - 1);
+        const auto number = oracle::ReadBoard();
+        if (!number)
+            return 0;
+        const bool division = operation == "division";
+        line = *number + (division ? " : " : " x ") + factor + " =";
+        return division ? 7 : factor.starts_with("0,") ? 6 : 5;
+    }
+    return 0;
+}
+
+std::string Solve(const std::string &boardText, const std::string &prompt)
+{
+    Board = {};
+    Controls = {};
+    Question = {};
+    if (!SetBoard(boardText))
+        return "not a board";
+    Controls.Label1.Text = prompt;
+    Answer answer;
+    answer.kind = KindOf(prompt, answer.line);
+    std::string failure;
+    switch (answer.kind) {
+    case 0: return "no question on view";
+    case 1:
+    case 2:
+    case 3: failure = ChooseAnswer(answer); break;
+    case 4: {
+        const auto number = oracle::ReadBoard();
+        if (!number)
+            return "no number on the board";
+        const auto comma = number->find(',');
+        const int decimals = comma == std::string::npos ? 0 : static_cast<int>(number->size() - comma - 1);
+        std::string digits = *number;
+        std::erase(digits, ',');
+        const int units = UnitsCell();
+        failure = PlaceResult(oracle::Written(digits, decimals), units);
+        break;
+    }
+    default: {
+        Question.NumberText = answer.line;
+        const std::string result = oracle::ExpectedOperationResult();
+        const auto operation = testing_support::ParseOperationLine(answer.line);
+        if (!operation.valid)
+            return result;
+        failure = PlaceResult(result, UnitsCell() + (operation.divides ? -operation.exponent : operation.exponent));
+        break;
+    }
+    }
+    if (!failure.empty())
+        return failure;
+
+    std::string cells;
+    int red = 0;
+    for (int i = 1; i <= 10; ++i) {
+        cells += std::string(i > 1 ? "," : "") + Quoted(Board.Cells[i].Visible ? Board.Cells[i].Text.substr(1) : "");
+        if (Board.Cells[i].Colour == CellColour::Red)
+            red = i;
+    }
+    return "{\"kind\":" + std::to_string(answer.kind) + ",\"board\":" + Quoted(BoardText()) + ",\"cells\":[" + cells +
+           "],\"comma\":" + std::to_string(std::max(oracle::CommaSlot(), 0)) + ",\"red\":" + std::to_string(red) +
+           ",\"name\":" + Quoted(answer.name) + ",\"digit\":" + std::to_string(oracle::PromptDigit()) +
+           ",\"line\":" + Quoted(answer.line) + "}";
+}
+
+}  // namespace
+
+extern "C" {
+
+// The right answer as JSON: {"kind", "board" (as read), "cells" (ten digits,
+// "" hidden), "comma" (its slot, 0 for none), "red" (its cell, 0 for none),
+// "name" (kind 2), "digit" (the prompt's, -1 for none), "line" (kinds 5-7)},
+// or {"error"} when the question cannot be answered. The text stays valid
+// until the next call.
+EMSCRIPTEN_KEEPALIVE const char *RightAnswer(const char *board, const char *prompt)
+{
+    reply = Solve(board, prompt);
+    if (reply.empty() || reply[0] != '{')
+        reply = "{\"error\":" + Quoted(reply) + "}";
+    return reply.c_str();
+}
+
+}  // extern "C"
