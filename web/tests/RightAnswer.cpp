@@ -20,7 +20,7 @@ namespace {
 std::string reply;
 
 struct Answer {
-    int kind = 0;
+    QuestionKind kind = QuestionKind::None;
     std::string name;  // kind 2: the place name to choose
     std::string line;  // kinds 5-7: the operation line the question stands for
 };
@@ -91,17 +91,17 @@ std::string ChooseAnswer(Answer &answer)
     std::vector<std::string> names;
     for (int choice = 1; choice <= 10; ++choice) {
         Board = setUp;
-        if (answer.kind == 1 && choice <= 9)
+        if (answer.kind == QuestionKind::Comma && choice <= 9)
             PutCommaAlone(choice);
-        else if (answer.kind == 2 && choice <= 7)
+        else if (answer.kind == QuestionKind::Name && choice <= 7)
             Controls.RadioGroup1.ItemIndex = choice - 1;
-        else if (answer.kind == 3 && Board.Cells[choice].Visible)
+        else if (answer.kind == QuestionKind::Digit && Board.Cells[choice].Visible)
             Board.Cells[choice].Colour = CellColour::Red;
         else
             continue;
         if (oracle::Answers(answer.kind)) {
             right.push_back(Board);
-            if (answer.kind == 2)
+            if (answer.kind == QuestionKind::Name)
                 names.push_back(Controls.RadioGroup1.Items[static_cast<std::size_t>(choice - 1)]);
         }
     }
@@ -109,7 +109,7 @@ std::string ChooseAnswer(Answer &answer)
     if (right.size() != 1)
         return std::to_string(right.size()) + " right answers";
     Board = right[0];
-    if (answer.kind == 2)
+    if (answer.kind == QuestionKind::Name)
         answer.name = names[0];
     return {};
 }
@@ -149,16 +149,16 @@ int UnitsCell()
 
 // The kind of the question from its prompt; kinds 5 to 7 also set the
 // operation line, written from the number on the board and the prompt's factor.
-int KindOf(const std::string &prompt, std::string &line)
+QuestionKind KindOf(const std::string &prompt, std::string &line)
 {
     if (prompt.starts_with("Placez la virgule de façon à ce que le chiffre "))
-        return 1;
+        return QuestionKind::Comma;
     if (prompt.starts_with("Dans le nombre suivant, le chiffre "))
-        return 2;
+        return QuestionKind::Name;
     if (prompt.starts_with("Dans le nombre suivant, indiquez le chiffre des "))
-        return 3;
+        return QuestionKind::Digit;
     if (prompt == "Supprimez les zéros superflus et la virgule si besoin.")
-        return 4;
+        return QuestionKind::Zeros;
     for (const std::string operation : {"multiplication", "division"}) {
         const std::string start = "Donnez le résultat de la " + operation + " de ce nombre par ";
         if (!prompt.starts_with(start) || !prompt.ends_with("."))
@@ -166,12 +166,14 @@ int KindOf(const std::string &prompt, std::string &line)
         const std::string factor = prompt.substr(start.size(), prompt.size() - start.size() - 1);
         const auto number = oracle::ReadBoard();
         if (!number)
-            return 0;
+            return QuestionKind::None;
         const bool division = operation == "division";
         line = *number + (division ? " : " : " x ") + factor + " =";
-        return division ? 7 : factor.starts_with("0,") ? 6 : 5;
+        return division                   ? QuestionKind::Divide
+               : factor.starts_with("0,") ? QuestionKind::MultiplyDecimal
+                                          : QuestionKind::Multiply;
     }
-    return 0;
+    return QuestionKind::None;
 }
 
 std::string Solve(const std::string &boardText, const std::string &prompt)
@@ -186,11 +188,11 @@ std::string Solve(const std::string &boardText, const std::string &prompt)
     answer.kind = KindOf(prompt, answer.line);
     std::string failure;
     switch (answer.kind) {
-    case 0: return "no question on view";
-    case 1:
-    case 2:
-    case 3: failure = ChooseAnswer(answer); break;
-    case 4: {
+    case QuestionKind::None: return "no question on view";
+    case QuestionKind::Comma:
+    case QuestionKind::Name:
+    case QuestionKind::Digit: failure = ChooseAnswer(answer); break;
+    case QuestionKind::Zeros: {
         const auto number = oracle::ReadBoard();
         if (!number)
             return "no number on the board";
@@ -202,7 +204,9 @@ std::string Solve(const std::string &boardText, const std::string &prompt)
         failure = PlaceResult(oracle::Written(digits, decimals), units);
         break;
     }
-    default: {
+    case QuestionKind::Multiply:
+    case QuestionKind::MultiplyDecimal:
+    case QuestionKind::Divide: {
         Question.NumberText = answer.line;
         const std::string result = oracle::ExpectedOperationResult();
         const auto operation = testing_support::ParseOperationLine(answer.line);
@@ -222,10 +226,10 @@ std::string Solve(const std::string &boardText, const std::string &prompt)
         if (Board.Cells[i].Colour == CellColour::Red)
             red = i;
     }
-    return "{\"kind\":" + std::to_string(answer.kind) + ",\"board\":" + Quoted(BoardText()) + ",\"cells\":[" + cells +
-           "],\"comma\":" + std::to_string(std::max(oracle::CommaSlot(), 0)) + ",\"red\":" + std::to_string(red) +
-           ",\"name\":" + Quoted(answer.name) + ",\"digit\":" + std::to_string(oracle::PromptDigit()) +
-           ",\"line\":" + Quoted(answer.line) + "}";
+    return "{\"kind\":" + std::to_string(KindNumber(answer.kind)) + ",\"board\":" + Quoted(BoardText()) +
+           ",\"cells\":[" + cells + "],\"comma\":" + std::to_string(std::max(oracle::CommaSlot(), 0)) +
+           ",\"red\":" + std::to_string(red) + ",\"name\":" + Quoted(answer.name) +
+           ",\"digit\":" + std::to_string(oracle::PromptDigit()) + ",\"line\":" + Quoted(answer.line) + "}";
 }
 
 }  // namespace

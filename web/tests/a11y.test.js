@@ -20,8 +20,8 @@ after(() => env?.close());
 // Every violation axe-core finds, one line each with the elements concerned.
 async function violations(page) {
     // Not a <script> added to the page, which the page's policy refuses: the
-    // test's own evaluation.
-    if (!(await page.evaluate(() => 'axe' in window))) await page.evaluate(axeSource);
+    // test's own evaluation, as one expression (axe-core sets window.axe).
+    if (!(await page.evaluate(() => 'axe' in window))) await page.evaluate(`(function () {\n${axeSource}\n}).call(window)`);
     const results = await page.evaluate(() => window.axe.run(document));
     return results.violations.map(v => `${v.id} (${v.impact}): ${v.help} — ${v.nodes.map(n => n.target.join(' ')).join(', ')}`);
 }

@@ -80,26 +80,46 @@ const firefoxPrefs = {
     'browser.search.update': false,
     'dom.w3c_touch_events.enabled': 1,
     'ui.prefersReducedMotion': 1,
+    // A desktop's mouse, fine and hovering: headless, Firefox reports no pointer at all.
+    'ui.primaryPointerCapabilities': 6,
+    'ui.allPointerCapabilities': 6,
+};
+
+// A touch screen's Firefox: its pointer coarse and without hover, as a
+// tablet's reports it (the media queries `pointer` and `hover`). The remote
+// agent has no emulation of them: a touch context is a page of a second
+// Firefox, started with these preferences the first time one is asked for.
+const firefoxTouchPrefs = {
+    'ui.primaryPointerCapabilities': 1,  // coarse
+    'ui.allPointerCapabilities': 1,
 };
 
 async function launchFirefox() {
     const { default: puppeteer } = await import('puppeteer-core');
-    const profile = mkdtempSync(join(tmpdir(), 'virgulon-firefox-'));
-    const browser = await puppeteer.launch({
-        browser: 'firefox',
-        protocol: 'webDriverBiDi',
-        executablePath: '/usr/bin/firefox-esr',
-        headless: true,
-        userDataDir: profile,
-        extraPrefsFirefox: firefoxPrefs,
-        env: { ...process.env, MOZ_HEADLESS: '1' },
-        protocolTimeout: 120_000,
-    });
+    const started = [];
+    const start = async prefs => {
+        const profile = mkdtempSync(join(tmpdir(), 'virgulon-firefox-'));
+        const browser = await puppeteer.launch({
+            browser: 'firefox',
+            protocol: 'webDriverBiDi',
+            executablePath: '/usr/bin/firefox-esr',
+            headless: true,
+            userDataDir: profile,
+            extraPrefsFirefox: prefs,
+            env: { ...process.env, MOZ_HEADLESS: '1' },
+            protocolTimeout: 120_000,
+        });
+        started.push({ browser, profile });
+        return browser;
+    };
+    const mouse = await start(firefoxPrefs);
+    let touch = null;
     return {
         engine,
-        version: () => browser.version(),
+        version: () => mouse.version(),
         async newContext(options = {}) {
-            const context = await browser.createBrowserContext();
+            const browser = options.hasTouch ? (touch ??= start({ ...firefoxPrefs, ...firefoxTouchPrefs })) : mouse;
+            const context = await (await browser).createBrowserContext();
             const pages = [];
             const initScripts = [];
             const facade = {
@@ -121,8 +141,11 @@ async function launchFirefox() {
             return facade;
         },
         async close() {
-            await browser.close();
-            rmSync(profile, { recursive: true, force: true });
+            await touch?.catch(() => {});
+            for (const { browser, profile } of started) {
+                await browser.close();
+                rmSync(profile, { recursive: true, force: true });
+            }
         },
     };
 }
@@ -190,20 +213,44 @@ async function launchWebKit() {
             });
         });
     });
-    const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
-        env: { ...process.env, DISPLAY: xvfb.display }, stdio: 'ignore',
-    });
-    process.once('exit', () => driver.kill());  // and the browsers it started
     const base = `http://127.0.0.1:${port}`;
-    const deadline = Date.now() + 60_000;
-    for (;;) {
-        try {
-            if ((await fetch(`${base}/status`)).ok) break;
-        } catch {
-            if (Date.now() > deadline) throw new Error('WebKitWebDriver did not start');
+    // The driver leads a process group of its own, with the browsers it starts.
+    let driver = null;
+    const stopDriver = async () => {
+        if (!driver || driver.exitCode !== null || driver.signalCode !== null) return;
+        const exited = new Promise(resolve => driver.once('exit', resolve));
+        try { process.kill(-driver.pid, 'SIGKILL'); } catch { /* already gone */ }
+        await exited;
+    };
+    const startDriver = async () => {
+        driver = spawn('WebKitWebDriver', [`--port=${port}`], {
+            env: { ...process.env, DISPLAY: xvfb.display }, stdio: 'ignore', detached: true,
+        });
+        const deadline = Date.now() + 60_000;
+        for (;;) {
+            try {
+                if ((await fetch(`${base}/status`)).ok) return;
+            } catch {
+                if (Date.now() > deadline) throw new Error('WebKitWebDriver did not start');
+            }
+            await new Promise(resolve => setTimeout(resolve, 100));  // polling the driver's port
         }
-        await new Promise(resolve => setTimeout(resolve, 100));  // polling the driver's port
-    }
+    };
+    process.once('exit', () => { try { process.kill(-driver.pid, 'SIGKILL'); } catch { /* gone */ } });
+    await startDriver();
+    // A browser that never answers its driver's start (seen once on a loaded
+    // machine) costs one restart of the driver, not the test's whole time.
+    const startSession = async () => {
+        try {
+            return await WebKitSession.start(base);
+        } catch (error) {
+            await stopDriver();
+            await startDriver();
+            return WebKitSession.start(base).catch(again => {
+                throw new Error(`webkit: no browser session, twice (${error.message}; ${again.message})`);
+            });
+        }
+    };
     let open = null;
     return {
         engine,
@@ -212,7 +259,7 @@ async function launchWebKit() {
             // A session is a browser of its own, with its own storage; the
             // driver runs one at a time, so one a failed test left open ends.
             await open?.close().catch(() => {});
-            const session = open = await WebKitSession.start(base);
+            const session = open = await startSession();
             const pages = [];
             const facade = {
                 // WebDriver classic runs nothing before a page's own scripts:
@@ -234,8 +281,7 @@ async function launchWebKit() {
         },
         async close() {
             await open?.close().catch(() => {});
-            driver.kill();
-            await new Promise(resolve => driver.exitCode !== null ? resolve() : driver.once('exit', resolve));
+            await stopDriver();
             xvfb.stop();
         },
     };
@@ -324,6 +370,8 @@ class WebKitSession {
 async function command(base, method, path, body) {
     const response = await fetch(base + path, {
         method,
+        // Every command ends: the driver's own limits are two minutes.
+        signal: AbortSignal.timeout(path === '/session' ? 90_000 : 180_000),
         headers: { 'Content-Type': 'application/json' },
         body: body === undefined ? undefined : JSON.stringify(body),
     });
@@ -346,7 +394,9 @@ function findAll(steps) {
         dialog: 'dialog, [role=dialog]',
         textbox: '[role=textbox], input:not([type]), input[type=text], textarea',
         heading: 'h1, h2, h3, h4, h5, h6, [role=heading]',
+        link: 'a[href], [role=link]',
     };
+    const levelOf = element => Number(element.getAttribute('aria-level') ?? element.tagName.slice(1));
     const nameOf = element => {
         const labelledBy = element.getAttribute('aria-labelledby');
         if (labelledBy) return labelledBy.split(/\s+/).map(id => text(document.getElementById(id) ?? document.createElement('i'))).join(' ');
@@ -368,6 +418,7 @@ function findAll(steps) {
                 } else if ('role' in step) {
                     for (const element of scope.querySelectorAll(roles[step.role] ?? `[role=${step.role}]`)) {
                         if (!shown(element) || element.closest('[aria-hidden=true]')) continue;
+                        if (step.level !== undefined && levelOf(element) !== step.level) continue;
                         if (step.name === undefined || matches(nameOf(element), step.name, step.exact)) add(element);
                     }
                 } else {
@@ -383,8 +434,9 @@ function findAll(steps) {
 }
 
 // Runs in the page: what a locator's first element shows of itself.
-function describe(steps, findSource) {
-    const element = (0, eval)(`(${findSource})`)(steps)[0];
+function describe(steps, find) {
+    const found = find(steps);
+    const element = found[0];
     if (!element) return { count: 0 };
     const visible = element.checkVisibility({ visibilityProperty: true });
     const r = element.getBoundingClientRect();
@@ -392,7 +444,7 @@ function describe(steps, findSource) {
     const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
     const labelOf = hit?.closest?.('label')?.control;
     return {
-        count: (0, eval)(`(${findSource})`)(steps).length,
+        count: found.length,
         visible: visible && r.width > 0 && r.height > 0,
         disabled: element.matches(':disabled'),
         box,
@@ -515,8 +567,8 @@ class Page {
     locator(css) {
         return new Locator(this, [{ css }]);
     }
-    getByRole(role, { name, exact = false } = {}) {
-        return new Locator(this, [{ role, name, exact }]);
+    getByRole(role, { name, exact = false, level } = {}) {
+        return new Locator(this, [{ role, name, exact, level }]);
     }
     getByText(text, { exact = false } = {}) {
         return new Locator(this, [{ text, exact }]);
@@ -531,8 +583,8 @@ class Locator {
     locator(css) {
         return new Locator(this.page, [...this.steps, { css }]);
     }
-    getByRole(role, { name, exact = false } = {}) {
-        return new Locator(this.page, [...this.steps, { role, name, exact }]);
+    getByRole(role, { name, exact = false, level } = {}) {
+        return new Locator(this.page, [...this.steps, { role, name, exact, level }]);
     }
     getByText(text, { exact = false } = {}) {
         return new Locator(this.page, [...this.steps, { text, exact }]);
@@ -543,9 +595,10 @@ class Locator {
     nth(nth) {
         return new Locator(this.page, [...this.steps, { nth }]);
     }
+    // The functions' sources go into the expression itself: the page's
+    // policy refuses eval, in the page as in a school's.
     describe() {
-        return this.page.evaluate(([steps, findSource, describeSource]) =>
-            (0, eval)(`(${describeSource})`)(steps, findSource), [this.steps, findAll.toString(), describe.toString()]);
+        return this.page.evaluate(`(${describe})(${JSON.stringify(this.steps)}, ${findAll})`);
     }
     async count() {
         return (await this.describe()).count;
@@ -563,9 +616,13 @@ class Locator {
         const state = await this.describe();
         return state.count && state.visible ? state.box : null;
     }
+    async textContent() {
+        const [first] = await this.page.evaluate(`(${findAll})(${JSON.stringify(this.steps)}).map(element => element.textContent)`);
+        if (first === undefined) throw new Error(`${engine}: no element for ${JSON.stringify(this.steps)}`);
+        return first;
+    }
     allTextContents() {
-        return this.page.evaluate(([steps, findSource]) =>
-            (0, eval)(`(${findSource})`)(steps).map(element => element.textContent), [this.steps, findAll.toString()]);
+        return this.page.evaluate(`(${findAll})(${JSON.stringify(this.steps)}).map(element => element.textContent)`);
     }
     // Web-first: polls until the first element is in the state asked for.
     async waitFor({ state = 'visible', timeout = this.page.timeout } = {}) {

@@ -2,9 +2,9 @@
 // on any screen, and leading to the guide the site carries beside the page,
 // pictures included, which the offline cache leaves out.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { after, before, describe, test } from 'node:test';
 
-import { openPage, setUp } from './harness.js';
+import { openPage, setUp, skipUnless } from './harness.js';
 
 let env;
 before(async () => {
@@ -28,20 +28,22 @@ const screens = [
     { name: 'a phone held upright, 360 x 740', viewport: { width: 360, height: 740 }, hasTouch: true, isMobile: true },
 ];
 
-test('the guide\'s link is outside the form, in view and clear of every control', async () => {
+describe('the guide\'s link is outside the form, in view and clear of every control', () => {
     for (const { name, ...contextOptions } of screens) {
-        const { page, context, errors } = await openPage(env.browser, env.server.url, { contextOptions });
-        const link = page.getByRole('link', { name: 'Guide de l\'enseignant' });
-        const box = await link.boundingBox();
-        assert.ok(box && box.width > 0, `${name}: the link is shown`);
-        const { width, height } = contextOptions.viewport;
-        assert.ok(box.x >= 0 && box.y >= 0 && box.x + box.width <= width && box.y + box.height <= height,
-            `${name}: the link is on screen: ${JSON.stringify(box)}`);
-        assert.equal(await page.evaluate(() => document.getElementById('guide').closest('#fm')), null,
-            `${name}: the link is outside the form`);
-        assert.deepEqual(await page.evaluate(controlsUnderLink), [], `${name}: controls under the link`);
-        assert.deepEqual(errors, []);
-        await context.close();
+        test(`on ${name}`, { skip: contextOptions.viewport.width < 447 && skipUnless('narrow') }, async () => {
+            const { page, context, errors } = await openPage(env.browser, env.server.url, { contextOptions });
+            const link = page.getByRole('link', { name: 'Guide de l\'enseignant' });
+            const box = await link.boundingBox();
+            assert.ok(box && box.width > 0, `${name}: the link is shown`);
+            const { width, height } = contextOptions.viewport;
+            assert.ok(box.x >= 0 && box.y >= 0 && box.x + box.width <= width && box.y + box.height <= height,
+                `${name}: the link is on screen: ${JSON.stringify(box)}`);
+            assert.equal(await page.evaluate(() => document.getElementById('guide').closest('#fm')), null,
+                `${name}: the link is outside the form`);
+            assert.deepEqual(await page.evaluate(controlsUnderLink), [], `${name}: controls under the link`);
+            assert.deepEqual(errors, []);
+            await context.close();
+        });
     }
 });
 

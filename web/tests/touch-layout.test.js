@@ -9,7 +9,7 @@ import { copyFileSync, mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { assertShowsState, doubleTap, endQuestion, findSeed, gesture, openPage, read, root, setUp, solve } from './harness.js';
+import { assertShowsState, doubleTap, endQuestion, findSeed, gesture, openPage, read, root, setUp, skipUnless, solve } from './harness.js';
 
 let env;
 before(async () => {
@@ -160,7 +160,7 @@ const kinds = [
     { kind: 7, mode: 2, wanted: s => s.kind === 7 && s.right.some(step => /^Label/.test(step.click ?? '')) },
 ];
 
-describe('on a touch screen, a layout for a finger', () => {
+describe('on a touch screen, a layout for a finger', { skip: skipUnless('touch') }, () => {
     let seeds;
     before(async () => {
         seeds = new Map();
