@@ -217,7 +217,7 @@ places.forEach((input, item) => radio(input, 'RadioGroup1Click', item));
 const doubleTap = { time: 500, distance: 12 };
 const controlOf = (element) => {
   if (!(element instanceof Element)) return null;
-  const found = element.closest('.cell, [role=button], button, label, input');
+  const found = element.closest('.cell, [role=button], button, label, input, a[href]');
   if (!found) return null;
   return found.tagName === 'LABEL' ? found.control : found;
 };
@@ -271,7 +271,8 @@ addEventListener('pointerup', (event) => {
   if (control) activate(control, lastTap.count % 2 === 0);
 }, true);
 // The finger's taps are the page's: the browser's click after them is
-// cancelled, and with it its guess at the control meant.
+// cancelled, and with it its guess at the control meant (the guide's link
+// too is followed by its tap's own click).
 addEventListener('touchend', (event) => event.preventDefault(), { passive: false, capture: true });
 
 const wasmBinary = Uint8Array.fromBase64?.(wasmBase64) ?? Uint8Array.from(atob(wasmBase64), (c) => c.charCodeAt(0));

@@ -144,3 +144,26 @@ describe('two quick taps on two controls are two taps, not a double tap', () => 
         });
     });
 });
+
+describe('a tap or a click on the guide\'s link opens the guide', () => {
+    // The link opens the guide in a new tab: the test counts the clicks that
+    // reach it and are left to the browser (and then keeps the tab from opening).
+    for (const input of ['finger', 'mouse']) {
+        test(`with the ${input}: one click reaches the link, left to the browser`, { skip: input === 'finger' && skipUnless('touch') }, async () => {
+            await withPage(input === 'finger' ? phone : {}, async page => {
+                await page.evaluate(() => {
+                    window.linkClicks = [];
+                    addEventListener('click', event => {
+                        if (!event.target.closest?.('#guide')) return;
+                        window.linkClicks.push(event.defaultPrevented ? 'prevented' : 'followed');
+                        event.preventDefault();
+                    });
+                });
+                const link = page.getByRole('link', { name: 'Guide de l\'enseignant' });
+                await (input === 'finger' ? link.tap() : link.click());
+                await afterAll(page, input === 'finger');
+                assert.deepEqual(await page.evaluate(() => window.linkClicks), ['followed']);
+            });
+        });
+    }
+});
