@@ -29,7 +29,7 @@ const features = {
 export const can = feature => features[engine].includes(feature);
 const reasons = {
     touch: 'its driver sends no touch input',
-    storm: 'WebKitGTK slows down gesture after gesture (a batch of ten takes 0.6 s at first, 20 s after a thousand), past any time limit',
+    storm: 'the storm\'s input through WebKitWebDriver slows down gesture after gesture (a batch of ten takes 0.6 s at first, 20 s after a thousand), past any time limit, while the page itself keeps its speed',
     narrow: 'its browser window is no narrower than its toolbar (447 px): no phone held upright',
     cdp: 'the Chrome DevTools Protocol is Chromium\'s',
     installability: 'only Chromium tells whether a page can be installed',
