@@ -7,7 +7,7 @@ import { join } from 'node:path';
 import { createRequire } from 'node:module';
 import { after, before, test } from 'node:test';
 
-import { endQuestion, findSeed, openPage, read, root, setUp, skipUnless, solve } from './harness.js';
+import { endQuestion, findSeed, kindOf, openPage, read, root, setUp, skipUnless, solve } from './harness.js';
 
 const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
@@ -25,14 +25,6 @@ async function violations(page) {
     const results = await page.evaluate(() => window.axe.run(document));
     return results.violations.map(v => `${v.id} (${v.impact}): ${v.help} — ${v.nodes.map(n => n.target.join(' ')).join(', ')}`);
 }
-
-const kindOf = reading => {
-    try {
-        return solve(reading).kind;
-    } catch {
-        return 0;
-    }
-};
 
 test('axe-core: no violation at start, in every kind of question, with the help and with the message', async () => {
     const { page, context, errors } = await openPage(env.browser, env.server.url);

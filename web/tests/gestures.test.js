@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { assertShowsState, doubleTap, findSeed, openPage, read, setUp, skipUnless, solve, tapsAt } from './harness.js';
+import { assertShowsState, doubleTap, findSeed, kindOf, openPage, read, setUp, skipUnless, tapsAt } from './harness.js';
 
 let env;
 before(async () => {
@@ -24,14 +24,6 @@ async function withPage(contextOptions, body) {
         await opened.context.close();
     }
 }
-
-const kindOf = reading => {
-    try {
-        return solve(reading).kind;
-    } catch {
-        return 0;
-    }
-};
 
 // The first question of the kind wanted that also satisfies `also`, started
 // (the mode and "Nouvelle question" pressed inside the page).
@@ -104,15 +96,17 @@ describe('a tap or a click on the empty place of a hidden cell changes nothing',
     }
 });
 
+// The centre of the element with this id, on the screen.
+async function centre(page, id) {
+    const box = await page.locator(`#${id}`).boundingBox();
+    return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+}
+
 describe('two quick taps on two controls are two taps, not a double tap', () => {
     test('kind 1: a tap on cell 4, then at once one on slot 3: the comma goes to slot 3', { skip: skipUnless('touch') }, async () => {
         await withPage(phone, async page => {
             const reading = await startKind(page, 1, reading => reading.slots[2] !== ',');
-            const centre = async id => {
-                const box = await page.locator(`#${id}`).boundingBox();
-                return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
-            };
-            await tapsAt(page, [await centre('Edit4'), await centre('Label4')]);
+            await tapsAt(page, [await centre(page, 'Edit4'), await centre(page, 'Label4')]);
             await page.waitForFunction(() => window.virgulon.state().slots[2] === ',');
             await assertShowsState(page, 'after the taps');
             assert.deepEqual((await read(page)).slots, reading.slots.map((_, k) => (k === 2 ? ',' : '')));
@@ -123,11 +117,7 @@ describe('two quick taps on two controls are two taps, not a double tap', () => 
         await withPage(phone, async page => {
             const reading = await startKind(page, 4);
             const comma = reading.slots.indexOf(',') + 1;
-            const centre = async id => {
-                const box = await page.locator(`#${id}`).boundingBox();
-                return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
-            };
-            await tapsAt(page, [await centre(`Edit${comma}`), await centre(`Label${comma + 1}`)]);
+            await tapsAt(page, [await centre(page, `Edit${comma}`), await centre(page, `Label${comma + 1}`)]);
             assert.deepEqual((await afterAll(page, true)).slots, reading.slots, 'the comma went');
             await assertShowsState(page, 'after the taps');
         });

@@ -277,6 +277,15 @@ export function solve(reading) {
     };
 }
 
+// The kind of the question on view, 0 where none can be solved.
+export const kindOf = reading => {
+    try {
+        return solve(reading).kind;
+    } catch {
+        return 0;
+    }
+};
+
 // --- Seeds --------------------------------------------------------------------
 
 // Runs in the page: ends the question in progress, if any, by failing it
