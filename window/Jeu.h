@@ -41,12 +41,17 @@ protected:
     // platform's order (click on release, then the double-click alone).
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // Enter on a focused button presses it, as Space does.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void FormCreate();
     // Writes every control from the logic's state; the window holds no state of its own.
     void ShowState();
     void ShowMessage(const std::string &text);
+    // The focus goes where the pupil's next step is: the board, the place
+    // names in kind 2, or "Nouvelle question" once the question is over.
+    void FocusNextStep();
 
     void Button1Click();
     void Button2Click();
