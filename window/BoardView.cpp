@@ -169,10 +169,26 @@ TBoardView::TBoardView(QWidget *parent) : QWidget(parent)
 
 TBoardView::~TBoardView() { qApp->removeEventFilter(this); }
 
+// An interface Qt made for the object before it was known as a place or as
+// the board's window (setupUi's first properties already tell a screen
+// reader of their changes) goes; the next query asks the factory above.
+template <class Interface>
+void Reinterface(QObject *object)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(object);
+    if (iface && !dynamic_cast<Interface *>(iface))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+}
+
 void TBoardView::SetPlaces(const std::array<QLineEdit *, 10> &cells, const std::array<QLabel *, 9> &separators)
 {
     this->cells = cells;
     this->separators = separators;
+    Reinterface<BoardInterface>(this);
+    for (int place = 1; place <= 19; ++place)
+        Reinterface<PlaceInterface>(Place(place));
+    if (parentWidget() && parentWidget()->isWindow())
+        Reinterface<WindowInterface>(parentWidget());
     Fit();
 }
 

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QTime>
 
@@ -273,8 +274,15 @@ void Tfm::FocusNextStep()
 void Tfm::ShowMessage(const std::string &text)
 {
     ShowState();
+    const QPointer<QWidget> focused = focusWidget();
     VerdictBox box(FromLogic(text), this);
     box.exec();
+    // Back to the control the pupil was on, in a window active again
+    // (a platform without a window manager activates nothing by itself).
+    if (!isActiveWindow())
+        activateWindow();
+    if (focused)
+        focused->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 // Where the box's frame goes: over the help panel, below the board, as far as
