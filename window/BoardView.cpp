@@ -10,7 +10,11 @@
 #include <QLineEdit>
 #include <QPainter>
 
-#include <algorithm>
+// The announcement event came with Qt 6.8; before it, a screen reader hears
+// the changes through the places' names.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#include <QAccessibleAnnouncementEvent>
+#endif
 
 namespace {
 
@@ -112,11 +116,11 @@ private:
     TBoardView *board;
 };
 
-// The window, as Qt gives it, but without the cells and the slots, which are
-// the board's children for a screen reader.
+// The window, as Qt gives it (a plain widget's role, as before), but without
+// the cells and the slots, which are the board's children for a screen reader.
 class WindowInterface : public QAccessibleWidget {
 public:
-    WindowInterface(QWidget *window, TBoardView *board) : QAccessibleWidget(window, QAccessible::Window), board(board)
+    WindowInterface(QWidget *window, TBoardView *board) : QAccessibleWidget(window, QAccessible::Client), board(board)
     {
     }
 
