@@ -167,7 +167,7 @@ TBoardView::TBoardView(QWidget *parent) : QWidget(parent)
     Q_UNUSED(installed);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);  // until ShowState knows whether there is a board to play on
     qApp->installEventFilter(this);
 }
 

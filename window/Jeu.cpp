@@ -160,11 +160,17 @@ void Tfm::FormCreate()
         cell->installEventFilter(this);
     for (QLabel *slot : Separators)
         slot->installEventFilter(this);
+    // The board's layer lies over the cells and the slots, and stands where
+    // they stand for a screen reader and for Tab: just before "Contrôler".
+    boardView = new TBoardView(this);
+    boardView->setObjectName(QStringLiteral("board"));
+    boardView->stackUnder(ui->Button2);
+    QWidget::setTabOrder(ui->Button1, boardView);  // takes only controls that take the focus
     // Keys on the board call the handlers that the mouse calls.
-    ui->board->SetPlaces(Cells, Separators);
-    ui->board->cellClick = [this](int cell) { Edit1Click(cell); };
-    ui->board->slotClick = [this](int slot) { Label2Click(slot); };
-    ui->board->slotDoubleClick = [this](int slot) { Label2DblClick(slot); };
+    boardView->SetPlaces(Cells, Separators);
+    boardView->cellClick = [this](int cell) { Edit1Click(cell); };
+    boardView->slotClick = [this](int slot) { Label2Click(slot); };
+    boardView->slotDoubleClick = [this](int slot) { Label2DblClick(slot); };
     board::SetMessageBox([this](const std::string &text) { ShowMessage(text); });
 
     const QList<QAbstractButton *> places = {ui->RadioGroup1Item0, ui->RadioGroup1Item1, ui->RadioGroup1Item2,
@@ -252,7 +258,7 @@ void Tfm::ShowState()
     ui->aide->setText(FromLogic(Controls.aide.Text));
     ui->help->setVisible(Controls.help.Visible);
 
-    ui->board->ShowState(reds, FromLogic(Controls.Label1.Text));
+    boardView->ShowState(reds, FromLogic(Controls.Label1.Text));
 }
 
 void Tfm::FocusNextStep()
@@ -264,8 +270,8 @@ void Tfm::FocusNextStep()
         QAbstractButton *checked = ui->PlaceGroup->checkedButton();
         (checked ? checked : ui->PlaceGroup->button(0))->setFocus(Qt::OtherFocusReason);
     } else {
-        ui->board->GoToStart();
-        ui->board->setFocus(Qt::OtherFocusReason);
+        boardView->GoToStart();
+        boardView->setFocus(Qt::OtherFocusReason);
     }
 }
 

@@ -9,6 +9,7 @@
 
 class QLabel;
 class QLineEdit;
+class TBoardView;
 
 namespace Ui {
 class Tfm;
@@ -74,6 +75,7 @@ private:
     std::unique_ptr<Ui::Tfm> ui;
     std::array<QLineEdit *, 10> Cells{};   // Cells[i - 1] shows board cell i
     std::array<QLabel *, 9> Separators{};  // Separators[k - 1] shows slot k
+    TBoardView *boardView = nullptr;       // the board's keys, focus ring and reading order, over the cells and slots
     QObject *pressedOn = nullptr;          // the cell or slot under a left press not yet released
     int label2BottomGap = 0;               // Label2 keeps this distance to the bottom edge
 };
