@@ -10,10 +10,12 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTest>
 #include <QtMath>
 
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 
@@ -316,6 +318,61 @@ private slots:
         board::ScriptRandom(play.question.draws);
         Press(Qt::Key_Space);
         QCOMPARE(board::Question.Kind, play.question.kind);
+    }
+
+    // Seeded questions of every kind, each met with random keys on the board:
+    // after every key the window shows the logic's state, the focus stays on
+    // the board, on a place that shows; from Home, Right goes through every
+    // shown cell and every slot in reading order, and no other place. Each
+    // question ends with Enter on "Contrôler" twice.
+    void randomKeysOnSeededQuestions()
+    {
+        const int keys[] = {Qt::Key_Left,  Qt::Key_Right,  Qt::Key_Home,   Qt::Key_End,
+                            Qt::Key_Space, Qt::Key_Return, Qt::Key_Delete, Qt::Key_Backspace};
+        std::uint32_t state = 2027;  // the keys' own sequence, the same on every library
+        const auto draw = [&state](std::uint32_t k) {
+            state = state * 1664525u + 1013904223u;
+            return (state >> 16) % k;
+        };
+        QAccessibleInterface *board = QAccessible::queryAccessibleInterface(Get("board"));
+        QSet<QuestionKind> kinds;
+        for (std::uint32_t seed = 1; seed <= 60; ++seed) {
+            if (seed == 31)
+                QVERIFY(Keys("to:RadioButton1 down back:Button1").isEmpty());  // "Questions diverses"
+            board::SeedRandom(seed);
+            QCOMPARE(FocusName(), "Button1");
+            Press(Qt::Key_Space);
+            kinds << board::Question.Kind;
+            if (board::Question.Kind == QuestionKind::Name) {
+                QVERIFY(Keys("to:board").isEmpty());
+            }
+            QCOMPARE(FocusName(), "board");
+            for (int step = 0; step < 40; ++step) {
+                Press(keys[draw(std::size(keys))]);
+                SHOWS_STATE();
+                QCOMPARE(FocusName(), "board");
+                QVERIFY(board->focusChild() && !board->focusChild()->state().invisible);
+            }
+            QList<int> visited, shown;
+            for (int place = 1; place <= 19; ++place)
+                if (place % 2 == 0 || board::Board.Cells[(place + 1) / 2].Visible)
+                    shown << place;
+            Press(Qt::Key_Home);
+            for (int press = 0; press < 20; ++press) {
+                const int place = board->indexOfChild(board->focusChild()) + 1;
+                if (visited.isEmpty() || visited.last() != place)
+                    visited << place;
+                Press(Qt::Key_Right);
+            }
+            QCOMPARE(visited, shown);
+            Press(Qt::Key_End);
+            QCOMPARE(board->indexOfChild(board->focusChild()) + 1, shown.last());
+            QVERIFY(Keys("to:Button2 enter").isEmpty());
+            if (board::Question.Kind != QuestionKind::None)
+                QVERIFY(Keys("focus:Button2 enter").isEmpty());
+            QCOMPARE(board::Question.Kind, QuestionKind::None);
+        }
+        QCOMPARE(kinds.size(), 7);
     }
 
     // During a question the board is one stop between "Nouvelle question"
