@@ -1,11 +1,12 @@
 // Keeps the files of one release of the page in one cache, so that after one
 // visit the page opens and plays with the network off, and a new release
 // takes over whole or not at all. make-site writes the release (a digest of
-// every file, which the page carries too) and the list of files; the files
-// that the page names (script, style, fonts) carry a digest of their bytes
-// in their names.
+// every file, which the page carries too), every file with the SHA-256 of
+// its bytes, and the pattern of the names of the files that the page names
+// (script, style, fonts), which carry a digest of their bytes.
 const RELEASE = '@RELEASE@';
 const FILES = @FILES@;
+const NAMED = new RegExp(@NAMED@);
 
 // Each copy of the site on an origin (/classe-a/, /classe-b/ ...) has its
 // own worker and its own caches: named for its folder, then its release.
@@ -16,14 +17,12 @@ const CACHE = PREFIX + RELEASE;
 const WHOLE = new URL('.release-stored', SCOPE).href;
 
 const address = (file) => new URL(file, SCOPE).href;
-const mine = new Set(FILES.map(address));
-// A file of another release of this copy: the names make-site gives.
-const named = /^(?:app\.[0-9a-f]{10}\.js|style\.[0-9a-f]{10}\.css|fonts\/comic(?:-bold)?\.[0-9a-f]{10}\.woff2)$/;
+const mine = new Set(Object.keys(FILES).map(address));
 
 // Every file from the server itself, never from the browser's HTTP cache
 // (which would hand over the previous release's files under the new
-// release's name), each a whole 200 of this origin, and the page of this
-// very release; only then stored. A file named after its bytes can only be
+// release's name), each a whole 200 of this origin with the very bytes of
+// this release (the page too); only then stored. A file named after its bytes can only be
 // those bytes: for it the server is asked whether the browser's copy is
 // still its own (an answer without a body, 304, when it is), so that a
 // first visit does not bring the page's files twice. The page is fetched
@@ -33,14 +32,14 @@ const named = /^(?:app\.[0-9a-f]{10}\.js|style\.[0-9a-f]{10}\.css|fonts\/comic(?
 async function storeRelease() {
   await caches.delete(CACHE);  // what an interrupted try left
   try {
-    const answers = await Promise.all(FILES.filter((file) => file !== 'index.html').map(async (file) => {
-      const response = await fetch(new Request(address(file), { cache: named.test(file) ? 'no-cache' : 'reload' }));
+    const answers = await Promise.all(Object.keys(FILES).filter((file) => file !== 'index.html').map(async (file) => {
+      const response = await fetch(new Request(address(file), { cache: NAMED.test(file) ? 'no-cache' : 'reload' }));
       if (response.status !== 200 || response.type !== 'basic' || response.redirected)
         throw new Error(`${file}: ${response.status} ${response.type}${response.redirected ? ' redirected' : ''}`);
       // The whole body first: a connection lost halfway fails here, before anything is stored.
-      const body = await (file === './' ? response.clone().text() : response.clone().arrayBuffer());
-      if (file === './' && !body.includes(`name="virgulon-release" content="${RELEASE}"`))
-        throw new Error('the page on the server is of another release');
+      const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', await response.clone().arrayBuffer()));
+      if (Array.from(digest, (byte) => byte.toString(16).padStart(2, '0')).join('') !== FILES[file])
+        throw new Error(`${file}: not the file of release ${RELEASE} (another release on the server?)`);
       return [file, response];
     }));
     const cache = await caches.open(CACHE);
@@ -87,7 +86,7 @@ self.addEventListener('fetch', (event) => {
   url.hash = '';
   const file = url.href;
   const ours = mine.has(file);
-  if (!ours && !(file.startsWith(SCOPE) && named.test(file.slice(SCOPE.length)))) return;
+  if (!ours && !(file.startsWith(SCOPE) && NAMED.test(file.slice(SCOPE.length)))) return;
   event.respondWith((async () => {
     const cached = ours ? await caches.match(file, { cacheName: CACHE })
       : await caches.match(file).then((found) => found, () => undefined);

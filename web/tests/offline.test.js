@@ -27,16 +27,18 @@ test('after one visit, with the network off, a reload opens the page and plays a
 });
 
 async function offlineVisit(page, errors) {
-    // What reaches the server is counted, but for the browser's own check
-    // for a new release of the worker (sw.js), which goes out when it likes.
-    const pageRequests = () => env.server.requests.filter(request => request.path !== '/sw.js').length;
+    // What reaches the server is counted, but for the checks for a new
+    // release: the browser's of the worker (sw.js), which goes out when it
+    // likes, and the page's (release.txt).
+    const checks = new Set(['/sw.js', '/release.txt']);
+    const pageRequests = () => env.server.requests.filter(request => !checks.has(request.path)).length;
     const served = pageRequests();
     await page.reload();
     await page.waitForFunction(() => window.virgulon?.ready);
     await page.evaluate(() => window.virgulon.ready);
     assert.equal(pageRequests(), served, 'the reload reached the server');
     // The browser asks for the worker's script itself, to update it: refused, it keeps the one it has.
-    const asked = () => env.server.cut.filter(path => path !== '/sw.js');
+    const asked = () => env.server.cut.filter(path => !checks.has(path));
     assert.deepEqual(asked(), [], 'the reload asked the server');
     const fonts = await page.evaluate(async () => {
         await document.fonts.ready;

@@ -8,7 +8,7 @@
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
 import { cpSync, mkdirSync, mkdtempSync, readFileSync, renameSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { networkInterfaces, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { chromium } from 'playwright-core';
@@ -17,13 +17,12 @@ import { chromiumArgs, launchBrowser, recordErrors, reportPolicyBreaches, skipUn
 import { site } from './server.js';
 
 // What a release is, read from its sw.js: its id and its files.
+const filesIn = worker => JSON.parse(worker.match(/const FILES = (\{.*\});/)[1]);
 function releaseOf(folder) {
     const worker = readFileSync(join(folder, 'sw.js'), 'utf8');
-    return {
-        folder,
-        id: worker.match(/const RELEASE = '([0-9a-f]+)';/)[1],
-        files: JSON.parse(worker.match(/const FILES = (\[.*\]);/)[1]),
-    };
+    const id = worker.match(/const RELEASE = '([0-9a-f]+)';/)[1];
+    assert.equal(readFileSync(join(folder, 'release.txt'), 'utf8'), id + '\n', 'release.txt says the release');
+    return { folder, id, files: Object.keys(filesIn(worker)) };
 }
 
 // Another release made from a built one, as a rebuild after a change would
@@ -50,7 +49,12 @@ function newRelease(from, stamp) {
         if (file.endsWith('.js') || file.endsWith('.css')) text += `\n/* release ${stamp} */\n`;
         writeFileSync(path, text);
     }
-    // The script and the style changed: their content names change too.
+    // The worker's list: each file with the SHA-256 of its new bytes.
+    const worker = readFileSync(join(folder, 'sw.js'), 'utf8');
+    const sha256 = Object.fromEntries(Object.keys(filesIn(worker)).map(file => [file,
+        createHash('sha256').update(readFileSync(join(folder, file === './' ? 'index.html' : file))).digest('hex')]));
+    writeFileSync(join(folder, 'sw.js'), worker.replace(/const FILES = \{.*\};/, () => `const FILES = ${JSON.stringify(sha256)};`));
+    writeFileSync(join(folder, 'release.txt'), changed(readFileSync(join(folder, 'release.txt'), 'utf8')));
     return releaseOf(folder);
 }
 
@@ -83,7 +87,8 @@ async function shown() {
     await window.virgulon.ready;
     await document.fonts.ready;
     const folder = new URL('.', location.href).pathname;
-    const names = (await caches.keys()).filter(name => name.startsWith(`virgulon ${folder} `));
+    // (no caches, no worker on a page that is not a secure origin)
+    const names = !self.caches ? [] : (await caches.keys()).filter(name => name.startsWith(`virgulon ${folder} `));
     const whole = [];
     for (const name of names) if (await (await caches.open(name)).match(new URL('.release-stored', location.href))) whole.push(name);
     return {
@@ -91,7 +96,7 @@ async function shown() {
         took: performance.getEntriesByType('resource').map(entry => new URL(entry.name))
             .filter(url => url.origin === location.origin && url.pathname.startsWith(folder))
             .map(url => url.pathname.slice(folder.length)),
-        controlled: !!navigator.serviceWorker.controller,
+        controlled: !!navigator.serviceWorker?.controller,
         caches: names,
         whole,
         board: document.getElementById('Edit1') !== null && !document.getElementById('fm').classList.contains('loading'),
@@ -137,7 +142,7 @@ async function waitForWorker(page, release) {
 }
 
 describe('a new release reaches a returning pupil whole, whatever the caching headers', () => {
-    for (const caching of ['none', 'validators', 'no-cache', 'max-age=3600', 'week-old']) {
+    for (const caching of ['none', 'validators', 'no-cache', 'max-age=3600', 'week-old', 'year', 'year-immutable']) {
         test(`with caching headers "${caching}": the new release at the second load, online and offline`, async () => {
             const server = await startServer(A.folder, { caching });
             const context = await browser.newContext();
@@ -168,6 +173,44 @@ describe('a new release reaches a returning pupil whole, whatever the caching he
             }
         });
     }
+});
+
+// This machine's own address on its network, not a loopback one: a page
+// there over plain http is not a secure origin (every loopback address is),
+// so it has no worker, as on a school's plain http server.
+const networkAddress = Object.values(networkInterfaces()).flat()
+    .find(entry => entry.family === 'IPv4' && !entry.internal)?.address;
+
+describe('over plain http, with no worker, a new release reaches a returning pupil whole', () => {
+    test('with a year\'s freshness on every file: the page notices the new release and takes it by the second load', {
+        skip: !networkAddress && 'this machine has no address but loopback ones, which are secure origins',
+    }, async () => {
+        const server = await startServer(A.folder, { caching: 'year', host: networkAddress });
+        const context = await browser.newContext();
+        try {
+            const { page, errors } = await newPage(context);
+            const first = await load(page, server.url);
+            assert.equal(first.release, A);
+            assert.equal(await page.evaluate(() => 'serviceWorker' in navigator), false, 'a worker on plain http');
+            // Settled: the page's own check found its release on the server.
+            await until(() => server.requests.some(request => request.path === '/release.txt'), 'the page checks its release');
+
+            server.mount('/', B.folder);
+            const asked = server.requests.length;
+            await page.goto(server.url);
+            assert.ok(!server.requests.slice(asked).some(request => request.path === '/index.html'),
+                'the page came from the browser\'s cache (the test shows nothing otherwise)');
+            // The first load after the change takes the new release itself ...
+            await page.waitForFunction(id => window.virgulon?.ready &&
+                document.querySelector('meta[name="virgulon-release"]')?.content === id, B.id, { timeout: 60_000 });
+            assert.equal((await load(page, server.url)).release, B, 'the second load after the new release is on the server');
+            assert.equal((await load(page, server.url)).release, B);
+            assert.deepEqual(errors, []);
+        } finally {
+            await context.close();
+            await server.close();
+        }
+    });
 });
 
 // Polls a condition of the test's own (the server's log) until it holds.
