@@ -19,27 +19,34 @@ const WHOLE = new URL('.release-stored', SCOPE).href;
 const address = (file) => new URL(file, SCOPE).href;
 const mine = new Set(Object.keys(FILES).map(address));
 
-// Every file from the server itself, never from the browser's HTTP cache
-// (which would hand over the previous release's files under the new
-// release's name), each a whole 200 of this origin with the very bytes of
-// this release (the page too); only then stored. A file named after its bytes can only be
-// those bytes: for it the server is asked whether the browser's copy is
-// still its own (an answer without a body, 304, when it is), so that a
-// first visit does not bring the page's files twice. The page is fetched
-// once, under "./", and kept under its own name too. On any failure nothing
-// of this release stays and the install fails: the previous release stays
-// in use, and the browser tries again at a later visit.
+// Every file of this release, each a whole 200 of this origin with the
+// very bytes of this release (its SHA-256; the page's too), and only then
+// stored. Each comes from the server itself, never from the browser's HTTP
+// cache (which may hold the previous release's page or worker), but for the
+// files named after their bytes: those can only be those bytes, and the
+// browser's copy of the page's load is taken as it is, so that a first visit
+// does not bring them twice. (Asking the server whether that copy is still
+// its own, 304, does not do: Apache's compression changes the ETag of what
+// it compresses, "-gzip", and then never recognises it.) A copy that is not
+// those bytes after all is fetched again from the server. The page is
+// fetched once, under "./", and kept under its own name too. On any failure
+// nothing of this release stays and the install fails: the previous release
+// stays in use, and the browser tries again at a later visit.
+async function fetchFile(file, cache) {
+  const response = await fetch(new Request(address(file), { cache }));
+  if (response.status !== 200 || response.type !== 'basic' || response.redirected)
+    throw new Error(`${file}: ${response.status} ${response.type}${response.redirected ? ' redirected' : ''}`);
+  // The whole body first: a connection lost halfway fails here, before anything is stored.
+  const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', await response.clone().arrayBuffer()));
+  return Array.from(digest, (byte) => byte.toString(16).padStart(2, '0')).join('') === FILES[file] ? response : null;
+}
+
 async function storeRelease() {
   await caches.delete(CACHE);  // what an interrupted try left
   try {
     const answers = await Promise.all(Object.keys(FILES).filter((file) => file !== 'index.html').map(async (file) => {
-      const response = await fetch(new Request(address(file), { cache: NAMED.test(file) ? 'no-cache' : 'reload' }));
-      if (response.status !== 200 || response.type !== 'basic' || response.redirected)
-        throw new Error(`${file}: ${response.status} ${response.type}${response.redirected ? ' redirected' : ''}`);
-      // The whole body first: a connection lost halfway fails here, before anything is stored.
-      const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', await response.clone().arrayBuffer()));
-      if (Array.from(digest, (byte) => byte.toString(16).padStart(2, '0')).join('') !== FILES[file])
-        throw new Error(`${file}: not the file of release ${RELEASE} (another release on the server?)`);
+      const response = (NAMED.test(file) && await fetchFile(file, 'force-cache').catch(() => null)) || await fetchFile(file, 'reload');
+      if (!response) throw new Error(`${file}: not the file of release ${RELEASE} (another release on the server?)`);
       return [file, response];
     }));
     const cache = await caches.open(CACHE);

@@ -48,6 +48,20 @@ function get(url, ca) {
 const filesUnder = folder => readdirSync(folder, { recursive: true })
     .filter(file => statSync(join(folder, file)).isFile()).map(file => file.split('\\').join('/'));
 
+// A first visit, the offline cache filled, brings each of the page's files
+// named after their bytes (script, style, fonts) once: the worker takes
+// the browser's copy (Apache's compression changes their ETags, which
+// would bring them again). Says what the visit cost, as the log counts it.
+function firstVisit(t, server, since, release, folder) {
+    const entries = server.log().slice(since).filter(entry => entry.path.startsWith(folder));
+    t.diagnostic(`first visit: ${entries.length} requests, ${entries.reduce((sum, entry) => sum + entry.bytes, 0)} bytes ` +
+        `(${server.kind}'s log)`);
+    for (const file of release.files.filter(file => /\.[0-9a-f]{10}\./.test(file))) {
+        const brought = entries.filter(entry => entry.path === folder + file && entry.status === 200);
+        assert.equal(brought.length, 1, `${file} brought ${brought.length} times`);
+    }
+}
+
 const scratch = mkdtempSync(join(tmpdir(), 'virgulon-servers-'));
 let certificates;
 before(() => {
@@ -92,10 +106,11 @@ for (const kind of serverKinds) {
         });
 
         for (const scheme of ['http', 'https']) {
-            test(`${kind} over ${scheme}: a question played, offline, a new release in one copy taken by the second load`, async () => {
+            test(`${kind} over ${scheme}: a question played, offline, a new release in one copy taken by the second load`, async t => {
                 const A = releaseOf(copies.cm1);
                 const B = newRelease(A, `${kind}-${scheme}`, join(scratch, `${kind}-${scheme}`));
                 const releases = [A, B];
+                const since = server.log().length;
                 const browser = await launch({ trust: certificates });
                 const url = name => `${server[scheme]}outils/${name}/`;
                 try {
@@ -113,6 +128,7 @@ for (const kind of serverKinds) {
                     await dialog.waitFor({ state: 'hidden' });
 
                     await waitForWorker(page, A);
+                    firstVisit(t, server, since, A, '/outils/cm1/');
                     assert.equal((await load(page, url('cm2'), releases)).release, A);
                     await waitForWorker(page, A);
 

@@ -13,7 +13,9 @@ import { join } from 'node:path';
 import { root } from './server.js';
 
 export const lines = join(root, 'web', 'servers');
+// VIRGULON_SITE_ZIP: another build's zip.
 export const zip = () => {
+    if (process.env.VIRGULON_SITE_ZIP) return process.env.VIRGULON_SITE_ZIP;
     const folder = join(root, 'build-web');
     const name = existsSync(folder) && readdirSync(folder).find(file => /^virgulon-site-.*\.zip$/.test(file));
     if (!name) throw new Error('no build-web/virgulon-site-*.zip: build it first with tools/web --build-only');
@@ -112,6 +114,16 @@ export async function webServer(kind, certificates) {
                     throw new Error(`${kind} did not start: ${errors}${log}`);
                 ports = null;  // another program took a port: others
             }
+        },
+        // The server's access log: each request's path, status and bytes
+        // (Apache: as sent, headers too; nginx: the body's).
+        log() {
+            const file = join(run, 'access.log');
+            if (!existsSync(file)) return [];
+            return readFileSync(file, 'utf8').split('\n').filter(Boolean).map(line => {
+                const [, path, status, bytes] = line.match(/"[A-Z]+ (\S+) [^"]*" (\d{3}) (\d+|-)/);
+                return { path, status: Number(status), bytes: Number(bytes) || 0 };
+            });
         },
         async stop() {
             if (exited()) return;
