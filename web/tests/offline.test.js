@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { assertShowsState, engine, gesture, launchProfile, openPage, read, setUp, skipUnless, solve } from './harness.js';
+import { answerRight, assertShowsState, engine, launchProfile, openPage, setUp, skipUnless } from './harness.js';
 
 let env;
 before(async () => {
@@ -49,13 +49,7 @@ async function offlineVisit(page, errors) {
 
     await page.getByRole('button', { name: 'Nouvelle question' }).click();
     await assertShowsState(page, 'offline');
-    const solution = solve(await read(page));
-    for (const step of solution.right) await gesture(page, step);
-    await page.getByRole('button', { name: 'Contrôler' }).click();
-    const dialog = page.getByRole('dialog', { name: 'Virgulon' });
-    await dialog.getByText('Bravo !', { exact: true }).waitFor();
-    await page.keyboard.press('Enter');
-    await dialog.waitFor({ state: 'hidden' });
+    await answerRight(page);
     await assertShowsState(page, 'after "Bravo !" offline');
     assert.ok(await page.getByRole('button', { name: 'Nouvelle question' }).isVisible());
 

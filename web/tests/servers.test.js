@@ -15,7 +15,7 @@ import { extname, join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import { launch } from './engines.js';
-import { engine, gesture, read, root, solve } from './harness.js';
+import { answerRight, engine, root } from './harness.js';
 import { load, newPage, newRelease, releaseOf, waitForWorker } from './releases.js';
 import { lines, makeCertificates, replaceCopy, serverKinds, unzipCopy, webServer } from './web-servers.js';
 
@@ -58,7 +58,7 @@ function firstVisit(t, server, since, release, folder) {
         `(${server.kind}'s log)`);
     if (engine === 'webkit') {
         t.diagnostic('webkit: each file once not checked: in the driver\'s MiniBrowser the worker finds none of the ' +
-            'page\'s copies in the HTTP cache, whether it takes them as they are or asks the server (a 304 from nginx)');
+            'page\'s copies in the HTTP cache, whether it takes them as they are or asks the server whether they are still good');
         return;
     }
     for (const file of release.files.filter(file => /\.[0-9a-f]{10}\./.test(file))) {
@@ -124,13 +124,7 @@ for (const kind of serverKinds) {
                     assert.equal((await load(page, url('cm1'), releases)).release, A);
 
                     await page.getByRole('button', { name: 'Nouvelle question' }).click();
-                    const solution = solve(await read(page));
-                    for (const step of solution.right) await gesture(page, step);
-                    await page.getByRole('button', { name: 'Contrôler' }).click();
-                    const dialog = page.getByRole('dialog', { name: 'Virgulon' });
-                    await dialog.getByText('Bravo !', { exact: true }).waitFor();
-                    await page.keyboard.press('Enter');
-                    await dialog.waitFor({ state: 'hidden' });
+                    await answerRight(page);
 
                     await waitForWorker(page, A);
                     firstVisit(t, server, since, A, '/outils/cm1/');
