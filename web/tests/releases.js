@@ -14,7 +14,9 @@ export function releaseOf(folder) {
     const worker = readFileSync(join(folder, 'sw.js'), 'utf8');
     const id = worker.match(/const RELEASE = '([0-9a-f]+)';/)[1];
     assert.equal(readFileSync(join(folder, 'release.txt'), 'utf8'), id + '\n', 'release.txt says the release');
-    return { folder, id, files: Object.keys(filesIn(worker)) };
+    // The content names, as make-site gives them (sw.js's NAMED).
+    const named = new RegExp(JSON.parse(worker.match(/const NAMED = new RegExp\((".*")\);/)[1]));
+    return { folder, id, files: Object.keys(filesIn(worker)), named };
 }
 
 // Another release made from a built one, as a rebuild after a change would
@@ -25,9 +27,11 @@ export function newRelease(from, stamp, folder) {
     const digest = text => createHash('sha256').update(text + stamp).digest('hex');
     const renames = [[from.id, digest(from.id).slice(0, 12)]];
     for (const file of from.files) {
-        const match = file.match(/^(.*)\.([0-9a-f]{10})(\.[a-z0-9]+)$/);
-        if (!match) continue;
-        const renamed = `${match[1]}.${digest(file).slice(0, 10)}${match[3]}`;
+        if (!from.named.test(file)) continue;
+        // The digest, before the extension, of the same length.
+        const parts = file.split('.');
+        parts[parts.length - 2] = digest(file).slice(0, parts[parts.length - 2].length);
+        const renamed = parts.join('.');
         renameSync(join(folder, file), join(folder, renamed));
         renames.push([file, renamed]);
     }
@@ -87,7 +91,7 @@ export async function load(page, url, releases) {
     const release = releases.find(release => release.id === seen.release);
     assert.ok(release, `the page shows release ${seen.release}`);
     assert.ok(seen.board, 'the form is shown');
-    const named = seen.took.filter(file => /\.[0-9a-f]{10}\./.test(file));
+    const named = seen.took.filter(file => releases.some(release => release.named.test(file)));
     assert.ok(named.some(file => file.endsWith('.js')) && named.some(file => file.endsWith('.css')), `took ${seen.took}`);
     for (const file of named) assert.ok(release.files.includes(file), `release ${release.id} took ${file}, of another release`);
     return { ...seen, release };

@@ -61,7 +61,7 @@ function firstVisit(t, server, since, release, folder) {
             'page\'s copies in the HTTP cache, whether it takes them as they are or asks the server whether they are still good');
         return;
     }
-    for (const file of release.files.filter(file => /\.[0-9a-f]{10}\./.test(file))) {
+    for (const file of release.files.filter(file => release.named.test(file))) {
         const brought = entries.filter(entry => entry.path === folder + file && entry.status === 200);
         assert.equal(brought.length, 1, `${file} brought ${brought.length} times`);
     }
