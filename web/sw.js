@@ -17,6 +17,8 @@ const CACHE = PREFIX + RELEASE;
 const WHOLE = new URL('.release-stored', SCOPE).href;
 
 const address = (file) => new URL(file, SCOPE).href;
+// The release on the server, which the page asks for at each load.
+const PROBE = address('@RELEASE_PROBE@');
 const mine = new Set(Object.keys(FILES).map(address));
 
 // Every file of this release, each a whole 200 of this origin with the
@@ -83,8 +85,9 @@ self.addEventListener('activate', (event) => {
 });
 
 // The cache answers for this release's files ("?seed=N" is the same page),
-// and for a previous release's, kept a while; every other request of the
-// origin goes to the network untouched.
+// and for a previous release's, kept a while; the release file goes to the
+// network, answered by the worker when it cannot be reached; every other
+// request of the origin goes to the network untouched.
 self.addEventListener('fetch', (event) => {
   const { request } = event;
   if (request.method !== 'GET') return;
@@ -92,6 +95,11 @@ self.addEventListener('fetch', (event) => {
   url.search = '';
   url.hash = '';
   const file = url.href;
+  // Offline, the release on the server is this one, as far as the page can tell.
+  if (file === PROBE) {
+    event.respondWith(fetch(request).catch(() => new Response(`${RELEASE}\n`)));
+    return;
+  }
   const ours = mine.has(file);
   if (!ours && !(file.startsWith(SCOPE) && NAMED.test(file.slice(SCOPE.length)))) return;
   event.respondWith((async () => {

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { answerRight, assertShowsState, engine, launchProfile, openPage, setUp, skipUnless } from './harness.js';
+import { answerRight, assertShowsState, engine, launchProfile, openPage, setUp, settle, skipUnless } from './harness.js';
 
 let env;
 before(async () => {
@@ -60,6 +60,13 @@ async function offlineVisit(page, errors) {
     assert.equal(pageRequests(), served, 'index.html reached the server');
     assert.deepEqual(asked(), [], 'index.html asked the server');
     await assertShowsState(page, 'index.html offline');
+    // The page's own check for a new release, a little after the load, finds
+    // the server gone: it says nothing.
+    for (const limit = Date.now() + 60_000; !env.server.cut.includes('/release.txt');) {
+        if (Date.now() > limit) throw new Error('the page never checked for a new release');
+        await new Promise(resolve => setTimeout(resolve, 50));
+    }
+    await settle(page);
     assert.deepEqual(errors, []);
 }
 
