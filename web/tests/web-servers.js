@@ -6,7 +6,7 @@
 // the server's root; a copy is replaced whole to put a new release on it.
 import { execFileSync, spawn } from 'node:child_process';
 import { chmodSync, cpSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, renameSync, rmSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:net';
+import { connect, createServer } from 'node:net';
 import { tmpdir, userInfo } from 'node:os';
 import { join } from 'node:path';
 
@@ -44,8 +44,8 @@ export function makeCertificates(folder) {
     return { ca: at('ca.pem'), cert: at('server.pem'), key: at('server.key'), spki };
 }
 
-// Two ports free now (the server may still lose one to another program: it
-// is started again on others).
+// A port free now (the server may still lose it to another program: it is
+// started again on others).
 async function freePort() {
     return new Promise((resolve, reject) => {
         const probe = createServer().once('error', reject).listen(0, '127.0.0.1', () => {
@@ -85,9 +85,9 @@ export async function webServer(kind, certificates) {
     mkdirSync(docroot);
     // As root, the server's workers are www-data: they read the site.
     chmodSync(run, 0o755);
-    let process_ = null;
+    let child = null;
     let ports = null;
-    const exited = () => process_ === null || process_.exitCode !== null || process_.signalCode !== null;
+    const exited = () => child === null || child.exitCode !== null || child.signalCode !== null;
     const server = {
         kind,
         docroot,
@@ -103,9 +103,9 @@ export async function webServer(kind, certificates) {
                     .replaceAll('@CERT@', certificates.cert).replaceAll('@KEY@', certificates.key);
                 writeFileSync(join(run, config), text);
                 const [program, args] = command(run);
-                process_ = spawn(program, args, { env: { ...process.env, ...env(run) }, stdio: ['ignore', 'ignore', 'pipe'] });
+                child = spawn(program, args, { env: { ...process.env, ...env(run) }, stdio: ['ignore', 'ignore', 'pipe'] });
                 let errors = '';
-                process_.stderr.on('data', data => { errors += data; });
+                child.stderr.on('data', data => { errors += data; });
                 const up = await listening(ports, () => exited());
                 if (up) return;
                 const log = existsSync(join(run, 'error.log')) ? readFileSync(join(run, 'error.log'), 'utf8') : '';
@@ -127,8 +127,8 @@ export async function webServer(kind, certificates) {
         },
         async stop() {
             if (exited()) return;
-            const gone = new Promise(resolve => process_.once('exit', resolve));
-            process_.kill('SIGTERM');
+            const gone = new Promise(resolve => child.once('exit', resolve));
+            child.kill('SIGTERM');
             await gone;
             // Its workers end with it; the ports are free once they have.
             for (const deadline = Date.now() + 60_000; await answers(ports.http) && Date.now() < deadline;)
@@ -143,8 +143,7 @@ export async function webServer(kind, certificates) {
     return server;
 }
 
-async function answers(port) {
-    const { connect } = await import('node:net');
+function answers(port) {
     return new Promise(resolve => {
         const socket = connect(port, '127.0.0.1');
         socket.once('connect', () => { socket.destroy(); resolve(true); });
