@@ -301,3 +301,38 @@ const whenIdle = (task) => ('requestIdleCallback' in window ? requestIdleCallbac
 const registerWorker = () => setTimeout(() => whenIdle(() =>
   navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).catch(() => {})), 2000);
 if ('serviceWorker' in navigator) addEventListener('load', registerWorker, { once: true });
+
+// A newer release on the server: the page asks for release.txt past every
+// cache at each load, a little after it, and compares it with its own. With
+// a worker, the worker is asked to check now (it installs the new release
+// whole, and the next load is it). Without one (plain http), a page that the
+// browser keeps for a year would never change: the page is fetched again
+// from the server into the browser's cache, and reloaded, once per release
+// in a tab. The new page names its own files (content names): whole.
+async function takeNewerRelease() {
+  const own = document.querySelector('meta[name="virgulon-release"]').content;
+  let served;
+  try {
+    const response = await fetch('release.txt', { cache: 'no-store' });
+    served = response.ok ? (await response.text()).trim() : own;
+  } catch {
+    return;  // offline
+  }
+  if (!/^[0-9a-f]{12}$/.test(served) || served === own) return;
+  const registration = await navigator.serviceWorker?.getRegistration().catch(() => undefined);
+  if (registration?.active) {
+    await registration.update().catch(() => {});
+    return;
+  }
+  const asked = `virgulon ${location.pathname} ${served}`;
+  try {
+    if (sessionStorage.getItem(asked)) return;
+    sessionStorage.setItem(asked, 'asked');
+  } catch {
+    return;  // no way to tell a reload already tried
+  }
+  const page = new URL(location.href);
+  page.hash = '';
+  if ((await fetch(page, { cache: 'reload' }).catch(() => null))?.ok) location.reload();
+}
+addEventListener('load', () => setTimeout(() => whenIdle(takeNewerRelease), 1000), { once: true });

@@ -10,7 +10,7 @@
 // (CSS, role and accessible name, text), web-first waits that poll the page,
 // and real input sent as WebDriver action sequences (a double-click or a
 // double tap is one sequence, which load on the machine cannot stretch).
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -51,12 +51,15 @@ export const chromiumArgs = [
 ];
 export const chromiumLaunchOptions = { executablePath: '/usr/bin/chromium', headless: true, args: chromiumArgs };
 
-export async function launch() {
+// `trust`: a test CA's certificates, { ca, cert, spki } (web-servers.js),
+// which the browser takes as it takes a real one.
+export async function launch({ trust = null } = {}) {
     if (engine === 'chromium') {
         const { chromium } = await import('playwright-core');
-        return chromium.launch(chromiumLaunchOptions);
+        return chromium.launch(!trust ? chromiumLaunchOptions
+            : { ...chromiumLaunchOptions, args: [...chromiumArgs, `--ignore-certificate-errors-spki-list=${trust.spki}`] });
     }
-    return engine === 'firefox' ? launchFirefox() : launchWebKit();
+    return engine === 'firefox' ? launchFirefox(trust) : launchWebKit(trust);
 }
 
 // --- Firefox over WebDriver BiDi -------------------------------------------------
@@ -94,11 +97,17 @@ const firefoxTouchPrefs = {
     'ui.allPointerCapabilities': 1,
 };
 
-async function launchFirefox() {
+async function launchFirefox(trust) {
     const { default: puppeteer } = await import('puppeteer-core');
     const started = [];
     const start = async prefs => {
         const profile = mkdtempSync(join(tmpdir(), 'virgulon-firefox-'));
+        // The test CA in the profile's certificate store.
+        if (trust) {
+            const certutil = (...args) => execFileSync('certutil', ['-d', `sql:${profile}`, ...args], { stdio: 'ignore' });
+            certutil('-N', '--empty-password');
+            certutil('-A', '-n', 'Virgulon test CA', '-t', 'C,,', '-i', trust.ca);
+        }
         const browser = await puppeteer.launch({
             browser: 'firefox',
             protocol: 'webDriverBiDi',
@@ -202,7 +211,7 @@ async function startXvfb() {
     return { display, stop };
 }
 
-async function launchWebKit() {
+async function launchWebKit(trust) {
     const xvfb = await startXvfb();
     // The driver picks its port from those free now; it says nothing until it listens.
     const port = await new Promise(resolve => {
@@ -242,11 +251,11 @@ async function launchWebKit() {
     // machine) costs one restart of the driver, not the test's whole time.
     const startSession = async () => {
         try {
-            return await WebKitSession.start(base);
+            return await WebKitSession.start(base, trust);
         } catch (error) {
             await stopDriver();
             await startDriver();
-            return WebKitSession.start(base).catch(again => {
+            return WebKitSession.start(base, trust).catch(again => {
                 throw new Error(`webkit: no browser session, twice (${error.message}; ${again.message})`);
             });
         }
@@ -288,11 +297,15 @@ async function launchWebKit() {
 }
 
 class WebKitSession {
-    static async start(base) {
+    static async start(base, trust) {
         const created = await command(base, 'POST', '/session', {
             capabilities: {
                 alwaysMatch: {
-                    'webkitgtk:browserOptions': { binary: miniBrowser, args: ['--automation'] },
+                    'webkitgtk:browserOptions': {
+                        binary: miniBrowser, args: ['--automation'],
+                        // The test server's certificate, taken for its host.
+                        ...(trust && { certificates: [{ host: '127.0.0.1', certificateFile: trust.cert }] }),
+                    },
                     timeouts: { script: 120_000, pageLoad: 120_000 },
                 },
             },

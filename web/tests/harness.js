@@ -341,6 +341,18 @@ export async function endQuestion(page) {
     throw new Error('the question did not end');
 }
 
+// Answers the question on view right with the real mouse, as a pupil who
+// knows the rules would, then "Contrôler", and closes its "Bravo !" with Enter.
+export async function answerRight(page) {
+    const solution = solve(await read(page));
+    for (const step of solution.right) await gesture(page, step);
+    await page.getByRole('button', { name: 'Contrôler' }).click();
+    const dialog = page.getByRole('dialog', { name: 'Virgulon' });
+    await dialog.getByText('Bravo !', { exact: true }).waitFor();
+    await page.keyboard.press('Enter');
+    await dialog.waitFor({ state: 'hidden' });
+}
+
 // --- Gestures -----------------------------------------------------------------
 
 // One gesture of a solution with the real mouse (or real taps with `touch`).

@@ -41,14 +41,20 @@ export const schoolPolicy = "default-src 'self'; script-src 'self' 'wasm-unsafe-
 // The caching headers of ordinary web hosts, each as a function of the file:
 // validators only (the default), none at all, "no-cache", an hour's
 // freshness, or no validator but a Last-Modified a week old (which the
-// browser takes as fresh for hours, by its own rule of thumb).
+// browser takes as fresh for hours, by its own rule of thumb), a year's
+// freshness on every file, or a year and "immutable" on the scripts and
+// styles (a common rule for static files) with validators on the rest.
 const week = 7 * 24 * 3600 * 1000;
+const validators = entry => ({ ETag: entry.etag, 'Last-Modified': entry.modified.toUTCString() });
 export const cachings = {
     validators: entry => ({ ETag: entry.etag, 'Last-Modified': entry.modified.toUTCString() }),
     none: () => ({}),
     'no-cache': entry => ({ 'Cache-Control': 'no-cache', ETag: entry.etag, 'Last-Modified': entry.modified.toUTCString() }),
     'max-age=3600': entry => ({ 'Cache-Control': 'max-age=3600', ETag: entry.etag, 'Last-Modified': entry.modified.toUTCString() }),
     'week-old': entry => ({ 'Last-Modified': new Date(entry.modified.getTime() - week).toUTCString() }),
+    year: entry => ({ 'Cache-Control': 'max-age=31536000', ...validators(entry) }),
+    'year-immutable': entry => (/\.(js|css)$/.test(entry.path)
+        ? { 'Cache-Control': 'max-age=31536000, immutable', ...validators(entry) } : validators(entry)),
 };
 
 // One file as the server keeps it: its bytes, gzipped once, and its validators.
@@ -58,6 +64,7 @@ function load(path) {
     const modified = statSync(path).mtime;
     modified.setMilliseconds(0);
     return {
+        path,
         type: types[ext] ?? 'application/octet-stream',
         body,
         gzip: stored.has(ext) ? null : gzipSync(body, { level: 9 }),
@@ -78,7 +85,8 @@ function load(path) {
 //   answer waits until the returned release() (asked: a promise of its
 //   request); setOffline(true): every connection is cut unanswered, and
 //   `cut` lists the paths of the requests cut so.
-export async function startServer(folder = site, { caching = 'validators', policy = schoolPolicy } = {}) {
+//   host: the address to listen on (a loopback one by default).
+export async function startServer(folder = site, { caching = 'validators', policy = schoolPolicy, host = '127.0.0.1' } = {}) {
     if (!existsSync(join(folder, 'index.html')))
         throw new Error(`no site in ${folder}: build it first with tools/web --build-only`);
     const mounts = new Map([['/', folder]]);
@@ -140,8 +148,8 @@ export async function startServer(folder = site, { caching = 'validators', polic
             serve(request, response, path);
         }
     });
-    await new Promise(resolve => server.listen(0, '127.0.0.1', resolve));
-    const url = `http://127.0.0.1:${server.address().port}/`;
+    await new Promise(resolve => server.listen(0, host, resolve));
+    const url = `http://${host}:${server.address().port}/`;
     return {
         url,
         sent,
