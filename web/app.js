@@ -218,8 +218,8 @@ function focusPlace(place) {
 const numberOf = (state) => state.cells.map((_, i) => digitOf(state, i + 1) + (state.slots[i] === ',' && i < 9 ? ',' : '')).join('');
 // A short sentence on what an event changed: the prompt when a question
 // starts, else what became of the board; '' when nothing changed.
-function changeOf(before, after) {
-  if (after.Label1 && after.Label1 !== before.Label1) return [after.Label1, after.Label11].filter(Boolean).join(' ');
+function changeOf(name, before, after) {
+  if (name === 'Button1Click' && !after.Button1) return [after.Label1, after.Label11].filter(Boolean).join(' ');
   const said = [];
   if (after.cells.some((cell, i) => cell.visible !== before.cells[i].visible || cell.text !== before.cells[i].text))
     said.push(`Le nombre est maintenant ${numberOf(after) || 'effacé'}.`);
@@ -287,7 +287,7 @@ async function play([name, ...args]) {
     if (dialog.open) dialog.close();
     render(reply.state);
     refocus(name, focused, shown, reply.state);
-    say(changeOf(before, reply.state));
+    say(changeOf(name, before, reply.state));
     if (reply.state.closing) quit();
   } finally {
     busy = false;
