@@ -408,4 +408,22 @@ describe('what a screen reader says as the board changes', () => {
             assert.equal((await status(page)).text, `Le chiffre ${next.setUp.cells[Number(cell.slice(4)) - 1]} est en rouge.`);
         });
     });
+
+    test('the number as it now reads after a zero added with a key', async () => {
+        await withPage({}, async page => {
+            const seed = await findSeed(page, 2, reading => {
+                try {
+                    return solve(reading).right.some(step => step.click === 'Button6');
+                } catch {
+                    return false;
+                }
+            });
+            await startByKeys(page, seed, 2);
+            await keyGesture(page, { click: 'Button6' });
+            const { cells, slots } = await read(page);
+            const number = cells.map((digit, i) => digit + (slots[i] === ',' ? ',' : '')).join('');
+            assert.match(number, /^0/);
+            assert.equal((await status(page)).text, `Le nombre est maintenant ${number}.`);
+        });
+    });
 });
