@@ -8,7 +8,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { assertShowsState, findSeed, openPage, read, settle, setUp, skipUnless, solve } from './harness.js';
+import { assertShowsState, findSeed, openPage, questionCases as cases, read, settle, setUp, skipUnless, solve } from './harness.js';
 
 const SecondChance = 'Non, vous avez droit à une seconde chance';
 const Bravo = 'Bravo !';
@@ -31,6 +31,16 @@ async function withPage(options, body) {
 }
 
 const stateOf = page => page.evaluate(() => window.virgulon.state());
+
+// The first seed from `from` whose first question, in the mode given, has a
+// solution (and a reading) that `wanted` takes.
+const seedFor = (page, mode, wanted, from) => findSeed(page, mode, reading => {
+    try {
+        return wanted(solve(reading), reading);
+    } catch {
+        return false;
+    }
+}, from);
 
 // Runs in the page: the focused element's id, null for none (the body).
 function focusedId() {
@@ -111,7 +121,11 @@ async function keyGesture(page, step) {
         await page.keyboard.press(step.click ? (other ? 'Space' : 'Enter') : other ? 'Backspace' : 'Delete');
     }
     await assertShowsState(page, `after ${JSON.stringify(step)} with keys`);
-    if (!id.startsWith('Button')) {
+    // The focus stays on the button pressed while it shows, else on the board.
+    const stays = id.startsWith('Button') && await page.evaluate(id => !document.getElementById(id).hidden, id);
+    if (stays) {
+        assert.equal(await focusOf(page), id, `the focus after ${JSON.stringify(step)}`);
+    } else {
         const { places, at } = await page.evaluate(boardFocus);
         assert.ok(at >= 0, `after ${JSON.stringify(step)} the focus left the board's shown places ${places} for ${await focusOf(page)}`);
     }
@@ -164,21 +178,6 @@ async function play(page, gestures) {
     for (const step of gestures) await keyGesture(page, step);
 }
 
-// The questions played, one or two of each kind, chosen by their answers.
-const cases = [
-    { name: 'kind 1, the comma placed', mode: 1, wanted: s => s.kind === 1 },
-    { name: 'kind 2, a place named', mode: 1, wanted: s => s.kind === 2 },
-    { name: 'kind 3, a digit made red', mode: 1, wanted: s => s.kind === 3 },
-    { name: 'kind 4, zeros removed, the comma kept', mode: 1, wanted: s => s.kind === 4 && !s.commaGoes },
-    { name: 'kind 4, zeros and the comma removed', mode: 1, wanted: s => s.kind === 4 && s.commaGoes },
-    { name: 'kind 5, zeros added on the right, the comma removed', mode: 2,
-        wanted: s => s.kind === 5 && s.commaGoes && s.right.some(step => step.click === 'Button7') },
-    { name: 'kind 6, zeros added on the left', mode: 2,
-        wanted: s => s.kind === 6 && s.right.some(step => step.click === 'Button6') },
-    { name: 'kind 7, the zeros the division drops removed', mode: 2,
-        wanted: s => s.kind === 7 && s.right.some(step => /^Edit/.test(step.click ?? '')) },
-];
-
 describe('a whole question of every kind, with the keyboard alone', () => {
     let seeds;
     before(async () => {
@@ -186,13 +185,7 @@ describe('a whole question of every kind, with the keyboard alone', () => {
         await withPage({}, async page => {
             let from = 1;
             for (const question of cases) {
-                const seed = await findSeed(page, question.mode, reading => {
-                    try {
-                        return question.wanted(solve(reading));
-                    } catch {
-                        return false;
-                    }
-                }, from);
+                const seed = await seedFor(page, question.mode, question.wanted, from);
                 seeds.set(question.name, seed);
                 from = seed + 1;
             }
@@ -236,13 +229,7 @@ describe('the board, one Tab stop', () => {
     test('Left and Right go through every slot and every shown cell in reading order, Home and End to the ends; Up, Down and the page keys change nothing', async () => {
         await withPage({}, async page => {
             // A number of few digits: hidden cells to pass over.
-            const seed = await findSeed(page, 1, reading => {
-                try {
-                    return solve(reading).kind === 1 && reading.cells.filter(digit => digit === '').length >= 3;
-                } catch {
-                    return false;
-                }
-            });
+            const seed = await seedFor(page, 1, (s, reading) => s.kind === 1 && reading.cells.filter(digit => digit === '').length >= 3);
             const { setUp } = await startByKeys(page, seed, 1);
             const expected = [];
             for (let i = 1; i <= 10; ++i) {
@@ -276,13 +263,7 @@ describe('the board, one Tab stop', () => {
 
     test('Tab leaves the board for "Contrôler", and comes back to the place it left', async () => {
         await withPage({}, async page => {
-            const seed = await findSeed(page, 1, reading => {
-                try {
-                    return solve(reading).kind === 3;
-                } catch {
-                    return false;
-                }
-            });
+            const seed = await seedFor(page, 1, s => s.kind === 3);
             await startByKeys(page, seed, 1);
             await page.keyboard.press('ArrowRight');
             await page.keyboard.press('ArrowRight');
@@ -296,14 +277,7 @@ describe('the board, one Tab stop', () => {
 
     test('a cell taken away under the focus hands the focus on to the next place', async () => {
         await withPage({}, async page => {
-            const seed = await findSeed(page, 1, reading => {
-                try {
-                    const solution = solve(reading);
-                    return solution.kind === 4 && /^Edit/.test(solution.right[0].click ?? '');
-                } catch {
-                    return false;
-                }
-            });
+            const seed = await seedFor(page, 1, solution => solution.kind === 4 && /^Edit/.test(solution.right[0].click ?? ''));
             const { solution } = await startByKeys(page, seed, 1);
             const cell = solution.right[0].click;
             await arrowTo(page, cell);
@@ -352,13 +326,7 @@ describe('the focused place shows it plainly', () => {
     for (const { name, contextOptions } of layouts) {
         test(`${name}: a ring of 2 px or more, 3:1 or more against the page, on a cell and on a slot`, { skip: contextOptions.hasTouch && skipUnless('touch') }, async () => {
             await withPage({ contextOptions }, async page => {
-                const seed = await findSeed(page, 1, reading => {
-                    try {
-                        return solve(reading).kind === 3;
-                    } catch {
-                        return false;
-                    }
-                });
+                const seed = await seedFor(page, 1, s => s.kind === 3);
                 await startByKeys(page, seed, 1);
                 for (const key of [null, 'ArrowRight']) {
                     if (key) await page.keyboard.press(key);
@@ -379,13 +347,7 @@ describe('what a screen reader says as the board changes', () => {
     });
     test('the prompt when a question starts; where the comma now stands after a key on a slot; the red digit after a key on a cell', async () => {
         await withPage({}, async page => {
-            const seed = await findSeed(page, 1, reading => {
-                try {
-                    return solve(reading).kind === 1;
-                } catch {
-                    return false;
-                }
-            });
+            const seed = await seedFor(page, 1, s => s.kind === 1);
             const { setUp, solution } = await startByKeys(page, seed, 1);
             assert.deepEqual(await status(page), { text: setUp.prompt, live: 'polite' });
             const slot = solution.right.at(-1).click;
@@ -395,13 +357,7 @@ describe('what a screen reader says as the board changes', () => {
             assert.equal((await status(page)).text, `La virgule est maintenant entre ${left} et ${right}.`);
             await checkByKeys(page, [Bravo]);
 
-            const red = await findSeed(page, 1, reading => {
-                try {
-                    return solve(reading).kind === 3;
-                } catch {
-                    return false;
-                }
-            });
+            const red = await seedFor(page, 1, s => s.kind === 3);
             const next = await startByKeys(page, red, 1);
             const cell = next.solution.right.at(-1).click;
             await keyGesture(page, { click: cell });
@@ -411,13 +367,7 @@ describe('what a screen reader says as the board changes', () => {
 
     test('the number as it now reads after a zero added with a key', async () => {
         await withPage({}, async page => {
-            const seed = await findSeed(page, 2, reading => {
-                try {
-                    return solve(reading).right.some(step => step.click === 'Button6');
-                } catch {
-                    return false;
-                }
-            });
+            const seed = await seedFor(page, 2, s => s.right.some(step => step.click === 'Button6'));
             await startByKeys(page, seed, 2);
             await keyGesture(page, { click: 'Button6' });
             const { cells, slots } = await read(page);
