@@ -8,7 +8,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { assertShowsState, findSeed, openPage, questionCases as cases, read, settle, setUp, skipUnless, solve } from './harness.js';
+import { assertShowsState, endQuestion, findSeed, openPage, questionCases as cases, read, settle, setUp, skipUnless, solve } from './harness.js';
 
 const SecondChance = 'Non, vous avez droit à une seconde chance';
 const Bravo = 'Bravo !';
@@ -220,6 +220,42 @@ describe('a whole question of every kind, with the keyboard alone', () => {
                 assert.equal(shown.board, solution.shown);
                 if (solution.kind >= 5) assert.equal(shown.operation, solution.line);
                 assert.equal((await stateOf(page)).kind, 0);
+            });
+        });
+    }
+});
+
+// The same gestures on the same question, once with the mouse and once with
+// keys, leave the same game: a key is the very click or double-click the
+// mouse makes. A click on slot 2, a double-click on slot 6 (in kind 4 the
+// number's comma), a click on the first and on the last digit shown.
+describe('a key on a place is the mouse\'s click or double-click on it', () => {
+    const gestures = reading => {
+        const shown = reading.cells.map((digit, i) => (digit === '' ? 0 : i + 1)).filter(Boolean);
+        const comma = reading.slots.indexOf(',') + 1;
+        return [{ click: 'Label3' }, { dblclick: `Label${(comma || 6) + 1}` }, { click: `Edit${shown[0]}` }, { click: `Edit${shown.at(-1)}` }];
+    };
+    for (let kind = 1; kind <= 7; ++kind) {
+        test(`kind ${kind}: the same game after the mouse and after the keys`, async () => {
+            await withPage({}, async page => {
+                const mode = kind <= 4 ? 1 : 2;
+                const seed = await seedFor(page, mode, s => s.kind === kind);
+                const after = {};
+                for (const input of ['mouse', 'keys']) {
+                    const { setUp } = await startByKeys(page, seed, mode);
+                    for (const step of gestures(setUp)) {
+                        if (input === 'keys') {
+                            await keyGesture(page, step);
+                        } else {
+                            const target = page.locator(`#${step.click ?? step.dblclick}`);
+                            await (step.click ? target.click() : target.dblclick());
+                            await assertShowsState(page, `after ${JSON.stringify(step)} with the mouse`);
+                        }
+                    }
+                    after[input] = await stateOf(page);
+                    await endQuestion(page);
+                }
+                assert.deepEqual(after.keys, after.mouse);
             });
         });
     }
