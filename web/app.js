@@ -12,7 +12,13 @@ const fm = byId('fm');
 const dialog = byId('message');
 const cells = Array.from({ length: 10 }, (_, i) => byId(`Edit${i + 1}`));
 const slots = Array.from({ length: 9 }, (_, k) => byId(`Label${k + 2}`));
-const places = Array.from({ length: 7 }, (_, item) => byId(`RadioGroup1Item${item}`));
+const names = Array.from({ length: 7 }, (_, item) => byId(`RadioGroup1Item${item}`));
+// The board's places in reading order, as make-site writes them: cell 1,
+// slot 1, cell 2 ... slot 9, cell 10.
+const board = byId('board');
+const boardPlaces = [...board.children];
+const ok = byId('ok');
+const spoken = byId('annonce');
 
 // The whole design box fits the screen, aspect kept. The page's own area is
 // measured, not innerWidth: on a phone, innerWidth follows the zoom, and a
@@ -50,6 +56,15 @@ function setLabel(element, name) {
   else element.removeAttribute('aria-label');
 }
 
+// A digit of the board as the pupil sees it ('' for none); the slot k (1..9)
+// as a screen reader says it: whether it holds the comma, between which digits.
+const digitOf = (state, i) => (state.cells[i - 1]?.visible ? state.cells[i - 1].text.trim() : '');
+function slotName(state, k) {
+  const [left, right] = [digitOf(state, k), digitOf(state, k + 1)];
+  const where = left && right ? ` entre ${left} et ${right}` : right ? ` avant ${right}` : left ? ` après ${left}` : '';
+  return `${state.slots[k - 1] === ',' ? 'virgule' : 'pas de virgule'}${where}`;
+}
+
 function render(state) {
   state.cells.forEach((cell, i) => {
     const element = cells[i];
@@ -63,15 +78,16 @@ function render(state) {
   });
   state.slots.forEach((text, k) => {
     slots[k].textContent = text;
-    setLabel(slots[k], text === ',' ? 'virgule' : 'séparateur vide');
+    setLabel(slots[k], slotName(state, k + 1));
   });
+  keepRoving();
   byId('Label1').textContent = state.Label1;
   byId('Label11').textContent = state.Label11;
   for (const button of ['Button1', 'Button2', 'Button5', 'Button6', 'Button7']) byId(button).hidden = !state[button];
   byId('RadioButton1').checked = state.RadioButton1;
   byId('RadioButton2').checked = !state.RadioButton1;
   const group = state.RadioGroup1;
-  places.forEach((input, item) => {
+  names.forEach((input, item) => {
     input.checked = item === group.itemIndex;
     input.nextSibling.data = group.items[item];
   });
@@ -151,7 +167,6 @@ function answer() {
   answered = null;
   resolve?.();
 }
-byId('ok').addEventListener('click', answer);  // a click, Enter or Space
 dialog.addEventListener('cancel', (event) => {  // Escape
   event.preventDefault();
   answer();
@@ -169,38 +184,160 @@ function quit() {
   render(JSON.parse(logic.ccall('ResetGame', 'string', [], [])));
 }
 
-// Each event is handled to its end, messages included, before the next one
-// counts; until then the board takes none.
+// --- The board's one Tab stop -------------------------------------------------
+
+// One place of the board is in the Tab order (tabindex 0), the others are
+// reached with the arrows. It is always a place the pupil can reach: a
+// hidden cell passes it on to the nearest place shown, the next one first,
+// and the focus goes with it.
+let roving = boardPlaces.find((place) => place.tabIndex === 0);
+const reachable = () => boardPlaces.filter((place) => !place.hidden);
+function setRoving(place) {
+  if (place === roving) return;
+  roving.tabIndex = -1;
+  place.tabIndex = 0;
+  roving = place;
+}
+function keepRoving() {
+  if (!roving.hidden) return;
+  const at = boardPlaces.indexOf(roving);
+  const shown = reachable();
+  const next = shown.find((place) => boardPlaces.indexOf(place) > at) ?? shown.at(-1);
+  const focused = document.activeElement === roving;
+  setRoving(next);
+  if (focused) next.focus();
+}
+function focusPlace(place) {
+  setRoving(place);
+  place.focus();
+}
+
+// --- What the pupil hears -------------------------------------------------------
+
+// The number as the board shows it, "30,07".
+const numberOf = (state) => state.cells.map((_, i) => digitOf(state, i + 1) + (state.slots[i] === ',' && i < 9 ? ',' : '')).join('');
+// A short sentence on what an event changed: the prompt when a question
+// starts, else what became of the board; '' when nothing changed.
+function changeOf(name, before, after) {
+  if (name === 'Button1Click' && !after.Button1) return [after.Label1, after.Label11].filter(Boolean).join(' ');
+  const said = [];
+  if (after.cells.some((cell, i) => cell.visible !== before.cells[i].visible || cell.text !== before.cells[i].text))
+    said.push(`Le nombre est maintenant ${numberOf(after) || 'effacé'}.`);
+  if (after.slots.join() !== before.slots.join()) {
+    const comma = after.slots.indexOf(',') + 1;
+    said.push(comma ? `La virgule est maintenant ${slotName(after, comma).replace(/^virgule ?/, '') || 'placée'}.` : 'Il n\'y a plus de virgule.');
+  }
+  const red = after.cells.findIndex((cell) => cell.red) + 1;
+  if (red !== before.cells.findIndex((cell) => cell.red) + 1)
+    said.push(red ? `Le chiffre ${digitOf(after, red)} est en rouge.` : 'Plus aucun chiffre en rouge.');
+  return said.join(' ');
+}
+function say(text) {
+  if (text) spoken.textContent = text;
+}
+
+// --- Events -----------------------------------------------------------------------
+
+// The logic's handler of a gesture on a control, as the window's: a click, or
+// the second click of a double-click (`double`), which only a slot tells
+// apart (a cell takes none; a button takes it as a click); null where the
+// logic has none (the guide's link).
+const clickOf = new Map([
+  ...[1, 2, 3, 4, 5, 6, 7].map((n) => [byId(`Button${n}`), [`Button${n}Click`]]),
+  [byId('RadioButton1'), ['RadioButton1Click']],
+  [byId('RadioButton2'), ['RadioButton2Click']],
+  ...names.map((input, item) => [input, ['RadioGroup1Click', item]]),
+  ...cells.map((cell, i) => [cell, ['Edit1Click', i + 1]]),
+  ...slots.map((slot, k) => [slot, ['Label2Click', k + 1]]),
+]);
+function callOf(control, double) {
+  if (!double) return clickOf.get(control) ?? null;
+  if (cells.includes(control)) return null;
+  return slots.includes(control) ? ['Label2DblClick', slots.indexOf(control) + 1] : clickOf.get(control) ?? null;
+}
+
+// One gesture on a control, from the mouse, a finger or a key. Each event is
+// handled to its end, messages included, before the next one counts; until
+// then the form takes none (the message box's OK takes its own). Returns
+// false for a gesture refused, null for a control the logic does not hear from.
 let busy = false;
-function handle(name, ...args) {
-  if (busy || !logic) return false;
+function handle(control, double = false) {
+  if (control === ok) {
+    answer();
+    return true;
+  }
+  const call = callOf(control, double);
+  if (!call) return null;
+  if (busy || !logic || control.matches(':disabled')) return false;
   busy = true;
-  play(name, args);
+  play(call);
   return true;
 }
-async function play(name, args) {
+async function play([name, ...args]) {
+  const before = JSON.parse(logic.ccall('State', 'string', [], []));
+  const focused = document.activeElement;
+  let shown = false;
   try {
     const reply = call(name, ...args);
     for (const message of reply.messages) {
       render(message.state);
+      shown = true;
       await showMessage(message.text);
     }
     if (dialog.open) dialog.close();
     render(reply.state);
+    refocus(name, focused, shown, reply.state);
+    say(changeOf(name, before, reply.state));
     if (reply.state.closing) quit();
   } finally {
     busy = false;
   }
 }
 
-for (const n of [1, 2, 3, 4, 5, 6, 7]) byId(`Button${n}`).addEventListener('click', () => handle(`Button${n}Click`));
-// A radio button the logic does not hear from keeps its state.
-const radio = (input, name, ...args) => input.addEventListener('click', (event) => {
-  if (!handle(name, ...args)) event.preventDefault();
+// The focus goes where the pupil's next step is: after "Nouvelle question",
+// on the board, or on the place names the question asks for; after a
+// message, back where it was, or on "Nouvelle question" once the question is
+// over; from a control that went out of view, onto the board.
+const canFocus = (element) => element instanceof HTMLElement && element !== document.body &&
+  element.checkVisibility({ visibilityProperty: true }) && !element.matches(':disabled');
+function refocus(name, focused, messaged, state) {
+  if (name === 'Button1Click' && !state.Button1) {
+    if (state.RadioGroup1.visible) names[Math.max(state.RadioGroup1.itemIndex, 0)].focus();
+    else focusPlace(reachable()[0]);
+  } else if (messaged && state.Button1) {
+    byId('Button1').focus();
+  } else if (messaged || (focused !== document.body && fm.contains(focused))) {
+    if (!canFocus(focused)) roving.focus();
+    else if (document.activeElement !== focused) focused.focus();
+  }
+}
+
+// Inside the board, Left and Right go from place to place in reading order,
+// Home and End to the first and the last; Space or Enter is a click on the
+// place, Delete or Backspace on a slot its double-click (the click, then the
+// double-click, as the mouse makes them).
+board.addEventListener('keydown', (event) => {
+  const place = event.target;
+  if (!boardPlaces.includes(place) || event.altKey || event.ctrlKey || event.metaKey) return;
+  const shown = reachable();
+  const at = boardPlaces.indexOf(place);
+  const to = {
+    ArrowLeft: shown.findLast((other) => boardPlaces.indexOf(other) < at),
+    ArrowRight: shown.find((other) => boardPlaces.indexOf(other) > at),
+    Home: shown[0],
+    End: shown.at(-1),
+  };
+  if (event.key in to) {
+    if (to[event.key]) focusPlace(to[event.key]);
+  } else if (event.key === 'Enter' || event.key === ' ') {
+    if (!event.repeat) handle(place);
+  } else if ((event.key === 'Delete' || event.key === 'Backspace') && slots.includes(place)) {
+    if (!event.repeat && handle(place)) handle(place, true);
+  } else {
+    return;
+  }
+  event.preventDefault();
 });
-radio(byId('RadioButton1'), 'RadioButton1Click');
-radio(byId('RadioButton2'), 'RadioButton2Click');
-places.forEach((input, item) => radio(input, 'RadioGroup1Click', item));
 
 // What a gesture is, the page decides itself from pointer events, so that it
 // means the same in every browser. With the mouse, a click is the browser's
@@ -222,34 +359,24 @@ const controlOf = (element) => {
   return found.tagName === 'LABEL' ? found.control : found;
 };
 let lastClick = null;   // { control, detail }: the last click anywhere
-let doubleClick = false; // the click being handled is a double-click's second
 let lastTap = null;     // { control, x, y, time, count }: the finger's last tap
 const pressed = new Map();  // pointerId: where and when a finger touched
 
-function activate(control, double) {
-  const cell = cells.indexOf(control);
-  const slot = slots.indexOf(control);
-  if (cell >= 0) {
-    if (!double) handle('Edit1Click', cell + 1);
-  } else if (slot >= 0) {
-    handle(double ? 'Label2DblClick' : 'Label2Click', slot + 1);
-  } else if (!control.disabled) {
-    control.click();  // a button or a radio button: its own click handler
-  }
-}
-
 addEventListener('click', (event) => {
   const control = controlOf(event.target);
-  doubleClick = event.detail > 0 && event.detail % 2 === 0 && lastClick?.control === control &&
+  const double = event.detail > 0 && event.detail % 2 === 0 && lastClick?.control === control &&
     lastClick.detail === event.detail - 1;
   lastClick = { control, detail: event.detail };
-}, true);
-cells.forEach((cell) => cell.addEventListener('contextmenu', (event) => event.preventDefault()));
-for (const control of [...cells, ...slots]) {
-  control.addEventListener('mousedown', (event) => event.preventDefault());  // no focus, no selection
-  control.addEventListener('click', () => activate(control, doubleClick));
-}
-slots.forEach((slot) => slot.setAttribute('role', 'button'));  // a slot takes clicks, as a label of the window does
+  // A click on a label's text: the browser clicks its control next.
+  if (!control || (control !== event.target && event.target.closest('label'))) return;
+  // A radio button the logic does not hear from keeps its state.
+  if (handle(control, double) === false) event.preventDefault();
+});
+// Pressing a place neither focuses nor selects it; a cell has no menu.
+board.addEventListener('mousedown', (event) => event.preventDefault());
+board.addEventListener('contextmenu', (event) => {
+  if (event.target.closest('.cell')) event.preventDefault();
+});
 
 addEventListener('pointerdown', (event) => {
   if (event.pointerType !== 'touch') return;  // a mouse or a pen clicks
@@ -268,11 +395,11 @@ addEventListener('pointerup', (event) => {
   const again = lastTap && lastTap.control === control && touch.time - lastTap.time <= doubleTap.time &&
     Math.hypot(touch.x - lastTap.x, touch.y - lastTap.y) <= doubleTap.distance;
   lastTap = { ...touch, count: again ? lastTap.count + 1 : 1 };
-  if (control) activate(control, lastTap.count % 2 === 0);
+  // A control of the form's: its handler; the guide's link: the browser follows it.
+  if (control && handle(control, lastTap.count % 2 === 0) === null) control.click();
 }, true);
 // The finger's taps are the page's: the browser's click after them is
-// cancelled, and with it its guess at the control meant (the guide's link
-// too is followed by its tap's own click).
+// cancelled, and with it its guess at the control meant.
 addEventListener('touchend', (event) => event.preventDefault(), { passive: false, capture: true });
 
 const wasmBinary = Uint8Array.fromBase64?.(wasmBase64) ?? Uint8Array.from(atob(wasmBase64), (c) => c.charCodeAt(0));

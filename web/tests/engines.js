@@ -471,6 +471,65 @@ const keys = {
     ArrowLeft: '\uE012', ArrowUp: '\uE013', ArrowRight: '\uE014', ArrowDown: '\uE015',
     Shift: '\uE008', Control: '\uE009', Alt: '\uE00A',
 };
+
+// --- The board's keys, and the accessibility tree ---------------------------------
+
+// The keys that move through the board and act on its places, as WebDriver names them.
+Object.assign(keys, { Home: '\uE011', End: '\uE010', Delete: '\uE017', PageUp: '\uE00E', PageDown: '\uE00F' });
+
+// The ids of the elements that the browser's own accessibility finds with
+// this role and this exact name, in the tree's order: Chromium's tree over
+// the DevTools Protocol, Firefox's through WebDriver BiDi (locateNodes by
+// role and name), WebKit's computed role and label of each shown element
+// with an id (WebDriver classic).
+export async function accessibleIds(page, role, name) {
+    if (engine === 'chromium') {
+        const cdp = await page.context().newCDPSession(page);
+        try {
+            const { nodes } = await cdp.send('Accessibility.getFullAXTree');
+            const ids = [];
+            for (const node of nodes) {
+                if (node.ignored || node.role?.value !== role || (node.name?.value ?? '') !== name || !node.backendDOMNodeId) continue;
+                const { object } = await cdp.send('DOM.resolveNode', { backendNodeId: node.backendDOMNodeId });
+                const { result } = await cdp.send('Runtime.callFunctionOn', {
+                    objectId: object.objectId, functionDeclaration: 'function () { return this.id; }', returnByValue: true,
+                });
+                ids.push(result.value);
+            }
+            return ids;
+        } finally {
+            await cdp.detach();
+        }
+    }
+    if (engine === 'firefox') {
+        const handles = await page.backend.page.$$(`::-p-aria([name=${JSON.stringify(name)}][role="${role}"])`);
+        const ids = [];
+        for (const handle of handles) {
+            ids.push(await handle.evaluate(element => element.id));
+            await handle.dispose();
+        }
+        return ids;
+    }
+    const session = page.backend;
+    const found = await session.send('POST', '/elements', { using: 'css selector', value: '[id]' });
+    const ids = [];
+    for (const element of found) {
+        const reference = element[elementKey];
+        const shown = await session.send('POST', '/execute/sync', {
+            // A group that draws no box of its own (display: contents) is on view too.
+            script: `const element = arguments[0];
+                return element.checkVisibility({ visibilityProperty: true }) || getComputedStyle(element).display === 'contents' ? element.id : null;`,
+            args: [element],
+        });
+        if (!shown) continue;
+        const [computedRole, label] = await Promise.all([
+            session.send('GET', `/element/${reference}/computedrole`),
+            session.send('GET', `/element/${reference}/computedlabel`),
+        ]);
+        if (computedRole === role && label === name) ids.push(shown);
+    }
+    return ids;
+}
 const mouse = actions => [{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions }];
 const finger = actions => [{ type: 'pointer', id: 'finger', parameters: { pointerType: 'touch' }, actions }];
 const at = (x, y) => ({ type: 'pointerMove', x: Math.round(x), y: Math.round(y), duration: 0 });
@@ -503,10 +562,12 @@ class Page {
             doubleTap: (x, y) => this.touchscreen.taps([{ x, y }, { x, y }]),
         };
         this.keyboard = {
+            // A key, or keys held together as Playwright names them ("Shift+Tab").
             press: key => {
-                const value = keys[key] ?? key;
+                const values = key.split(/\+(?=.)/).map(part => keys[part] ?? part);
                 return this.backend.perform([{ type: 'key', id: 'keyboard', actions: [
-                    { type: 'keyDown', value }, { type: 'keyUp', value }] }]);
+                    ...values.map(value => ({ type: 'keyDown', value })),
+                    ...values.reverse().map(value => ({ type: 'keyUp', value }))] }]);
             },
         };
     }

@@ -17,7 +17,7 @@ function controlsUnderLink() {
     const link = document.getElementById('guide').getBoundingClientRect();
     const meets = r => r.width > 0 && r.height > 0 && r.left < link.right && link.left < r.right &&
         r.top < link.bottom && link.top < r.bottom;
-    return [...document.querySelectorAll('#fm > *')].filter(e => meets(e.getBoundingClientRect())).map(e => e.id);
+    return [...document.querySelectorAll('#fm > *, #board > *')].filter(e => meets(e.getBoundingClientRect())).map(e => e.id);
 }
 
 const screens = [

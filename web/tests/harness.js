@@ -286,6 +286,22 @@ export const kindOf = reading => {
     }
 };
 
+// The questions played whole, with the mouse (play.test.js) and with keys
+// (keys.test.js), each chosen by what its solution needs.
+export const questionCases = [
+    { name: 'kind 1, the comma placed', mode: 1, wanted: s => s.kind === 1 },
+    { name: 'kind 2, a place named', mode: 1, wanted: s => s.kind === 2 },
+    { name: 'kind 3, a digit made red', mode: 1, wanted: s => s.kind === 3 },
+    { name: 'kind 4, zeros removed, the comma kept', mode: 1, wanted: s => s.kind === 4 && !s.commaGoes },
+    { name: 'kind 4, zeros and the comma removed', mode: 1, wanted: s => s.kind === 4 && s.commaGoes },
+    { name: 'kind 5, zeros added on the right, the comma removed', mode: 2,
+        wanted: s => s.kind === 5 && s.commaGoes && s.right.some(step => step.click === 'Button7') },
+    { name: 'kind 6, zeros added on the left', mode: 2,
+        wanted: s => s.kind === 6 && s.right.some(step => step.click === 'Button6') },
+    { name: 'kind 7, the zeros the division drops removed', mode: 2,
+        wanted: s => s.kind === 7 && s.right.some(step => /^Edit/.test(step.click ?? '')) },
+];
+
 // --- Seeds --------------------------------------------------------------------
 
 // Runs in the page: ends the question in progress, if any, by failing it

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { assertShowsState, endQuestion, findSeed, gesture, openPage, read, setUp, skipUnless, solve } from './harness.js';
+import { assertShowsState, endQuestion, findSeed, gesture, openPage, questionCases as cases, read, setUp, skipUnless, solve } from './harness.js';
 
 const SecondChance = 'Non, vous avez droit à une seconde chance';
 const Bravo = 'Bravo !';
@@ -96,21 +96,6 @@ async function startQuestion(page, seed, mode, { touch = false } = {}) {
     const setUp = await read(page);
     return { setUp, solution: solve(setUp) };
 }
-
-// The questions played, each chosen by what its solution needs.
-const cases = [
-    { name: 'kind 1, the comma placed', mode: 1, wanted: s => s.kind === 1 },
-    { name: 'kind 2, a place named', mode: 1, wanted: s => s.kind === 2 },
-    { name: 'kind 3, a digit made red', mode: 1, wanted: s => s.kind === 3 },
-    { name: 'kind 4, zeros removed, the comma kept', mode: 1, wanted: s => s.kind === 4 && !s.commaGoes },
-    { name: 'kind 4, zeros and the comma removed', mode: 1, wanted: s => s.kind === 4 && s.commaGoes },
-    { name: 'kind 5, zeros added on the right, the comma removed', mode: 2,
-        wanted: s => s.kind === 5 && s.commaGoes && s.right.some(step => step.click === 'Button7') },
-    { name: 'kind 6, zeros added on the left', mode: 2,
-        wanted: s => s.kind === 6 && s.right.some(step => step.click === 'Button6') },
-    { name: 'kind 7, the zeros the division drops removed', mode: 2,
-        wanted: s => s.kind === 7 && s.right.some(step => /^Edit/.test(step.click ?? '')) },
-];
 
 describe('a whole question of every kind, with the real mouse', () => {
     let seeds;
