@@ -7,7 +7,7 @@ import { join } from 'node:path';
 import { createRequire } from 'node:module';
 import { after, before, test } from 'node:test';
 
-import { endQuestion, findSeed, kindOf, openPage, read, root, setUp, skipUnless, solve } from './harness.js';
+import { endQuestion, findSeed, isOperation, Kind, kindOf, kinds, modeOf, openPage, read, root, setUp, skipUnless, solve } from './harness.js';
 
 const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
@@ -31,8 +31,8 @@ test('axe-core: no violation at start, in every kind of question, with the help 
     assert.deepEqual(await violations(page), [], 'at start');
 
     let from = 1;
-    for (let kind = 1; kind <= 7; ++kind) {
-        const mode = kind <= 4 ? 1 : 2;
+    for (const kind of kinds) {
+        const mode = modeOf(kind);
         const seed = await findSeed(page, mode, reading => kindOf(reading) === kind, from);
         from = seed + 1;
         await page.getByRole('radio', { name: mode === 1 ? 'Uniquement des questions sur les chiffres' : 'Questions diverses' }).click();
@@ -47,11 +47,11 @@ test('axe-core: no violation at start, in every kind of question, with the help 
             else await page.locator(`#${step.click ?? step.dblclick}`)[step.click ? 'click' : 'dblclick']();
         }
         assert.deepEqual(await violations(page), [], `during a question of kind ${kind}`);
-        if (kind === 4) {
+        if (kind === Kind.Zeros) {
             await page.getByRole('button', { name: 'Aide technique' }).click();
             assert.deepEqual(await violations(page), [], 'with the help open');
         }
-        if (kind === 2) {
+        if (kind === Kind.Name) {
             await page.getByRole('button', { name: 'Contrôler' }).click();
             await page.getByRole('dialog', { name: 'Virgulon' }).waitFor();
             assert.deepEqual(await violations(page), [], 'with the message open');
@@ -67,7 +67,7 @@ test('axe-core: no violation at start, in every kind of question, with the help 
 
 test('cells and slots carry the names a screen reader says, as in the window', { skip: skipUnless('cdp') }, async () => {
     const { page, context } = await openPage(env.browser, env.server.url);
-    const seed = await findSeed(page, 1, reading => kindOf(reading) === 3);
+    const seed = await findSeed(page, 1, reading => kindOf(reading) === Kind.Digit);
     await page.evaluate(seed => window.virgulon.seed(seed), seed);
     await page.getByRole('button', { name: 'Nouvelle question' }).click();
     await page.locator('#Edit2').click();
@@ -121,13 +121,13 @@ test('Tab goes round the controls in the window\'s order, past the cells and wha
     const { page, context } = await openPage(env.browser, env.server.url);
     assert.deepEqual(await tabStops(page), ['Button1', 'ModeGroup', 'Button3', 'Button4', 'guide']);
 
-    const placeNames = await findSeed(page, 1, reading => kindOf(reading) === 2);
+    const placeNames = await findSeed(page, 1, reading => kindOf(reading) === Kind.Name);
     await page.evaluate(seed => window.virgulon.seed(seed), placeNames);
     await page.getByRole('button', { name: 'Nouvelle question' }).click();
     assert.deepEqual(await tabStops(page), ['Button2', 'ModeGroup', 'Button3', 'RadioGroup1', 'Button4', 'guide']);
     await endQuestion(page);
 
-    const operation = await findSeed(page, 2, reading => kindOf(reading) >= 5);
+    const operation = await findSeed(page, 2, reading => isOperation(kindOf(reading)));
     await page.evaluate(seed => window.virgulon.seed(seed), operation);
     await page.getByRole('radio', { name: 'Questions diverses' }).click();
     await page.getByRole('button', { name: 'Nouvelle question' }).click();
@@ -147,7 +147,7 @@ function cellLook(id) {
 test('in forced colours the red cell stands out from the others', { skip: skipUnless('forced-colors') }, async () => {
     const { page, context, errors } = await openPage(env.browser, env.server.url, { contextOptions: { forcedColors: 'active' } });
     assert.equal(await page.evaluate(() => matchMedia('(forced-colors: active)').matches), true);
-    const seed = await findSeed(page, 1, reading => kindOf(reading) === 3);
+    const seed = await findSeed(page, 1, reading => kindOf(reading) === Kind.Digit);
     await page.evaluate(seed => window.virgulon.seed(seed), seed);
     await page.getByRole('button', { name: 'Nouvelle question' }).click();
     await page.locator('#Edit2').click();

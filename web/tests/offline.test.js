@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { assertShowsState, engine, gesture, launchProfile, openPage, read, setUp, skipUnless, solve } from './harness.js';
+import { assertShowsState, engine, gesture, launchProfile, messages, openPage, read, setUp, skipUnless, solve } from './harness.js';
 
 let env;
 before(async () => {
@@ -51,7 +51,7 @@ async function offlineVisit(page, errors) {
     for (const step of solution.right) await gesture(page, step);
     await page.getByRole('button', { name: 'Contrôler' }).click();
     const dialog = page.getByRole('dialog', { name: 'Virgulon' });
-    await dialog.getByText('Bravo !', { exact: true }).waitFor();
+    await dialog.getByText(messages.Bravo, { exact: true }).waitFor();
     await page.keyboard.press('Enter');
     await dialog.waitFor({ state: 'hidden' });
     await assertShowsState(page, 'after "Bravo !" offline');
