@@ -397,6 +397,7 @@ class WebKitSession {
                 script: `return window.__virgulonReply?.call === ${call} ? window.__virgulonReply.text : null`, args: [],
             });
             if (typeof text !== 'string') throw error;
+            process.emitWarning(`webkit: the driver could not read the result of call ${call} back; read again from the page`);
         }
         const result = JSON.parse(text);
         for (const [kind, message] of result.errors) {
