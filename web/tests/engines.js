@@ -150,6 +150,13 @@ async function launchFirefox() {
     };
 }
 
+// Firefox's own count of the elements of a role and an exact name in its
+// accessibility tree (puppeteer's ARIA selectors over WebDriver BiDi), for
+// the test that compares it with the lookup's (web/tests/locators.test.js).
+export async function accessibilityTreeCount(page, role, name) {
+    return (await page.backend.page.$$(`aria/${name}[role="${role}"]`)).length;
+}
+
 class FirefoxBackend {
     constructor(page) {
         this.page = page;

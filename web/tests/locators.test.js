@@ -4,12 +4,13 @@
 // is asked each locator of a table; every engine's answers are the table's,
 // and in Chromium the lookup of engines.js, run in the same page, gives
 // Playwright's answers too. A locator that finds two elements fails as in
-// Playwright wherever one element is needed.
+// Playwright wherever one element is needed. In Firefox, the lookup's names
+// are those of the browser's own accessibility tree.
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { facadeOf } from './engines.js';
+import { accessibilityTreeCount, facadeOf } from './engines.js';
 import { engine, root, setUp } from './harness.js';
 
 let env;
@@ -89,4 +90,23 @@ test(`every locator finds in ${engine} what the table says${engine === 'chromium
     }
     await context.close();
     assert.deepEqual(wrong, []);
+});
+
+// Roles and exact names, each as the lookup counts it and as Firefox's own
+// accessibility tree does.
+const named = [
+    ['button', 'Nouvelle question'], ['button', 'OK'], ['button', 'Quitter'], ['button', 'Aide technique'],
+    ['button', 'Valider'], ['button', 'Contrôler la réponse'], ['button', 'C'], ['button', 'Rétablir'],
+    ['radio', 'Questions diverses'], ['radio', 'unités'], ['dialog', 'Virgulon'], ['link', 'Guide de l\'enseignant'],
+];
+
+test('in firefox, the lookup finds as many elements of each role and name as the accessibility tree', { skip: engine !== 'firefox' && `${engine}: the accessibility tree is read through Firefox's driver` }, async () => {
+    const context = await env.browser.newContext({ viewport: { width: 1024, height: 768 } });
+    const page = await context.newPage();
+    await page.goto(env.server.url + 'fixtures/locators.html');
+    const counts = async count => Promise.all(named.map(async ([role, name]) => `${role} "${name}": ${await count(role, name)}`));
+    const byLookup = await counts((role, name) => page.getByRole(role, { name, exact: true }).count());
+    const byTree = await counts((role, name) => accessibilityTreeCount(page, role, name));
+    await context.close();
+    assert.deepEqual(byLookup, byTree);
 });
