@@ -11,6 +11,8 @@ import { spawnSync } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 
+import { Kind, kinds, messages } from './tests/harness.js';
+
 const root = new URL('..', import.meta.url).pathname;
 // The module that make-site writes into the page, as it is.
 const pageModule = resolve(root, process.env.VIRGULON_PAGE_MODULE ?? 'build-web/page/virgulon.js');
@@ -81,8 +83,8 @@ test('the WebAssembly module and the native logic give the same reply after ever
   const { lines, replies, seen } = playOnModule(module, 20261215);
 
   // The session is worth comparing: every kind, every message.
-  assert.deepEqual([...seen.kinds].sort(), [0, 1, 2, 3, 4, 5, 6, 7]);
-  for (const message of ['Bravo !', 'Non, voici la réponse...', 'Non, vous avez droit à une seconde chance']) {
+  assert.deepEqual([...seen.kinds].sort(), [Kind.None, ...kinds]);
+  for (const message of [messages.Bravo, messages.AnswerShown, messages.SecondChance]) {
     assert.ok(seen.messages.has(message), message);
   }
 

@@ -31,6 +31,9 @@ std::string CheckControls(QuestionKind kind)
     const bool names = kind == QuestionKind::Name;
     if ((Controls.RadioGroup1.Visible && Controls.RadioGroup1.Enabled) != names)
         return "the place names can" + std::string(names ? "not" : "") + " be chosen" + In(kind);
+    // Between questions they may stay in view, greyed, with kind 2's answer.
+    if (!between && !names && Controls.RadioGroup1.Visible)
+        return "the place names shown" + In(kind);
     if (!between && !Controls.Label11.Text.empty())
         return "the operation line shows \"" + Controls.Label11.Text + "\" during a question";
     return {};

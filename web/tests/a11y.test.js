@@ -8,7 +8,7 @@ import { createRequire } from 'node:module';
 import { after, before, describe, test } from 'node:test';
 
 import { accessibleIds } from './engines.js';
-import { endQuestion, findSeed, kindOf, openPage, read, root, setUp, skipUnless, solve } from './harness.js';
+import { endQuestion, findSeed, isOperation, Kind, kindOf, kinds, modeOf, openPage, read, root, setUp, skipUnless, solve } from './harness.js';
 
 const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
@@ -32,8 +32,8 @@ test('axe-core: no violation at start, in every kind of question, with the help 
     assert.deepEqual(await violations(page), [], 'at start');
 
     let from = 1;
-    for (let kind = 1; kind <= 7; ++kind) {
-        const mode = kind <= 4 ? 1 : 2;
+    for (const kind of kinds) {
+        const mode = modeOf(kind);
         const seed = await findSeed(page, mode, reading => kindOf(reading) === kind, from);
         from = seed + 1;
         await page.getByRole('radio', { name: mode === 1 ? 'Uniquement des questions sur les chiffres' : 'Questions diverses' }).click();
@@ -48,11 +48,11 @@ test('axe-core: no violation at start, in every kind of question, with the help 
             else await page.locator(`#${step.click ?? step.dblclick}`)[step.click ? 'click' : 'dblclick']();
         }
         assert.deepEqual(await violations(page), [], `during a question of kind ${kind}`);
-        if (kind === 4) {
+        if (kind === Kind.Zeros) {
             await page.getByRole('button', { name: 'Aide technique' }).click();
             assert.deepEqual(await violations(page), [], 'with the help open');
         }
-        if (kind === 2) {
+        if (kind === Kind.Name) {
             await page.getByRole('button', { name: 'Contrôler' }).click();
             await page.getByRole('dialog', { name: 'Virgulon' }).waitFor();
             assert.deepEqual(await violations(page), [], 'with the message open');
@@ -83,7 +83,7 @@ function spokenPlaces({ cells, slots }) {
 
 test('the board is one group named for what it holds, each place with its role and name in the browser\'s accessibility, the zero buttons told apart', async () => {
     const { page, context } = await openPage(env.browser, env.server.url);
-    const seed = await findSeed(page, 2, reading => kindOf(reading) >= 5 && reading.slots.includes(','));
+    const seed = await findSeed(page, 2, reading => isOperation(kindOf(reading)) && reading.slots.includes(','));
     await page.getByRole('radio', { name: 'Questions diverses' }).click();
     await page.evaluate(seed => window.virgulon.seed(seed), seed);
     await page.getByRole('button', { name: 'Nouvelle question' }).click();
@@ -105,7 +105,7 @@ test('the board is one group named for what it holds, each place with its role a
 
 test('Chromium\'s accessibility tree holds the places in reading order, the red digit described as red', { skip: skipUnless('cdp') }, async () => {
     const { page, context } = await openPage(env.browser, env.server.url);
-    const seed = await findSeed(page, 1, reading => kindOf(reading) === 3);
+    const seed = await findSeed(page, 1, reading => kindOf(reading) === Kind.Digit);
     await page.evaluate(seed => window.virgulon.seed(seed), seed);
     await page.getByRole('button', { name: 'Nouvelle question' }).click();
     await page.locator('#Edit2').click();
@@ -170,13 +170,13 @@ test('Tab goes round the controls in the window\'s order, the board one stop, pa
     const { page, context } = await openPage(env.browser, env.server.url);
     assert.deepEqual(await tabStops(page), ['Button1', 'board', 'ModeGroup', 'Button3', 'Button4', 'guide']);
 
-    const placeNames = await findSeed(page, 1, reading => kindOf(reading) === 2);
+    const placeNames = await findSeed(page, 1, reading => kindOf(reading) === Kind.Name);
     await page.evaluate(seed => window.virgulon.seed(seed), placeNames);
     await page.getByRole('button', { name: 'Nouvelle question' }).click();
     assert.deepEqual(await tabStops(page), ['board', 'Button2', 'ModeGroup', 'Button3', 'RadioGroup1', 'Button4', 'guide']);
     await endQuestion(page);
 
-    const operation = await findSeed(page, 2, reading => kindOf(reading) >= 5);
+    const operation = await findSeed(page, 2, reading => isOperation(kindOf(reading)));
     await page.evaluate(seed => window.virgulon.seed(seed), operation);
     await page.getByRole('radio', { name: 'Questions diverses' }).click();
     await page.getByRole('button', { name: 'Nouvelle question' }).click();
@@ -200,7 +200,7 @@ describe('the red cell stands out from the others by more than its colour', () =
             const { page, context, errors } = await openPage(env.browser, env.server.url,
                 { contextOptions: forced ? { forcedColors: 'active' } : {} });
             assert.equal(await page.evaluate(() => matchMedia('(forced-colors: active)').matches), forced);
-            const seed = await findSeed(page, 1, reading => kindOf(reading) === 3);
+            const seed = await findSeed(page, 1, reading => kindOf(reading) === Kind.Digit);
             await page.evaluate(seed => window.virgulon.seed(seed), seed);
             await page.getByRole('button', { name: 'Nouvelle question' }).click();
             await page.locator('#Edit2').click();

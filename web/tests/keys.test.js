@@ -8,11 +8,12 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { assertShowsState, endQuestion, findSeed, openPage, questionCases as cases, read, settle, setUp, skipUnless, solve } from './harness.js';
+import {
+    assertShowsState, editsNumber, endQuestion, findSeed, isOperation, Kind, messages, openPage, questionCases as cases, read, settle, setUp,
+    skipUnless, solve,
+} from './harness.js';
 
-const SecondChance = 'Non, vous avez droit à une seconde chance';
-const Bravo = 'Bravo !';
-const Answer = 'Non, voici la réponse...';
+const { SecondChance, Bravo, AnswerShown: Answer } = messages;
 
 let env;
 before(async () => {
@@ -146,7 +147,7 @@ async function startByKeys(page, seed, mode) {
     const setUp = await read(page);
     const solution = solve(setUp);
     const { places } = await page.evaluate(boardFocus);
-    assert.equal(await focusOf(page), solution.kind === 2 ? 'RadioGroup1Item0' : places[0], 'the focus after "Nouvelle question"');
+    assert.equal(await focusOf(page), solution.kind === Kind.Name ? 'RadioGroup1Item0' : places[0], 'the focus after "Nouvelle question"');
     return { setUp, solution };
 }
 
@@ -199,7 +200,7 @@ describe('a whole question of every kind, with the keyboard alone', () => {
                 await play(page, solution.wrong);
                 const wrongBoard = (await read(page)).board;
                 await checkByKeys(page, [SecondChance]);
-                assert.equal((await read(page)).board, solution.kind >= 4 ? setUp.board : wrongBoard);
+                assert.equal((await read(page)).board, editsNumber(solution.kind) ? setUp.board : wrongBoard);
                 await play(page, solution.right);
                 const rightBoard = (await read(page)).board;
                 assert.equal(rightBoard, solution.shown, 'the answer made with keys');
@@ -214,11 +215,11 @@ describe('a whole question of every kind, with the keyboard alone', () => {
                 const { solution } = await startByKeys(page, seeds.get(question.name), question.mode);
                 await play(page, solution.wrong);
                 await checkByKeys(page, [SecondChance]);
-                if (solution.kind >= 4) await play(page, solution.wrong);
-                await checkByKeys(page, solution.kind === 2 ? [Answer, solution.answerLine] : [Answer]);
+                if (editsNumber(solution.kind)) await play(page, solution.wrong);
+                await checkByKeys(page, solution.kind === Kind.Name ? [Answer, solution.answerLine] : [Answer]);
                 const shown = await read(page);
                 assert.equal(shown.board, solution.shown);
-                if (solution.kind >= 5) assert.equal(shown.operation, solution.line);
+                if (isOperation(solution.kind)) assert.equal(shown.operation, solution.line);
                 assert.equal((await stateOf(page)).kind, 0);
             });
         });
@@ -265,7 +266,7 @@ describe('the board, one Tab stop', () => {
     test('Left and Right go through every slot and every shown cell in reading order, Home and End to the ends; Up, Down and the page keys change nothing', async () => {
         await withPage({}, async page => {
             // A number of few digits: hidden cells to pass over.
-            const seed = await seedFor(page, 1, (s, reading) => s.kind === 1 && reading.cells.filter(digit => digit === '').length >= 3);
+            const seed = await seedFor(page, 1, (s, reading) => s.kind === Kind.Comma && reading.cells.filter(digit => digit === '').length >= 3);
             const { setUp } = await startByKeys(page, seed, 1);
             const expected = [];
             for (let i = 1; i <= 10; ++i) {
@@ -299,7 +300,7 @@ describe('the board, one Tab stop', () => {
 
     test('Tab leaves the board for "Contrôler", and comes back to the place it left', async () => {
         await withPage({}, async page => {
-            const seed = await seedFor(page, 1, s => s.kind === 3);
+            const seed = await seedFor(page, 1, s => s.kind === Kind.Digit);
             await startByKeys(page, seed, 1);
             await page.keyboard.press('ArrowRight');
             await page.keyboard.press('ArrowRight');
@@ -313,7 +314,7 @@ describe('the board, one Tab stop', () => {
 
     test('a cell taken away under the focus hands the focus on to the next place', async () => {
         await withPage({}, async page => {
-            const seed = await seedFor(page, 1, solution => solution.kind === 4 && /^Edit/.test(solution.right[0].click ?? ''));
+            const seed = await seedFor(page, 1, solution => solution.kind === Kind.Zeros && /^Edit/.test(solution.right[0].click ?? ''));
             const { solution } = await startByKeys(page, seed, 1);
             const cell = solution.right[0].click;
             await arrowTo(page, cell);
@@ -362,7 +363,7 @@ describe('the focused place shows it plainly', () => {
     for (const { name, contextOptions } of layouts) {
         test(`${name}: a ring of 2 px or more, 3:1 or more against the page, on a cell and on a slot`, { skip: contextOptions.hasTouch && skipUnless('touch') }, async () => {
             await withPage({ contextOptions }, async page => {
-                const seed = await seedFor(page, 1, s => s.kind === 3);
+                const seed = await seedFor(page, 1, s => s.kind === Kind.Digit);
                 await startByKeys(page, seed, 1);
                 for (const key of [null, 'ArrowRight']) {
                     if (key) await page.keyboard.press(key);
@@ -383,7 +384,7 @@ describe('what a screen reader says as the board changes', () => {
     });
     test('the prompt when a question starts; where the comma now stands after a key on a slot; the red digit after a key on a cell', async () => {
         await withPage({}, async page => {
-            const seed = await seedFor(page, 1, s => s.kind === 1);
+            const seed = await seedFor(page, 1, s => s.kind === Kind.Comma);
             const { setUp, solution } = await startByKeys(page, seed, 1);
             assert.deepEqual(await status(page), { text: setUp.prompt, live: 'polite' });
             const slot = solution.right.at(-1).click;
@@ -393,7 +394,7 @@ describe('what a screen reader says as the board changes', () => {
             assert.equal((await status(page)).text, `La virgule est maintenant entre ${left} et ${right}.`);
             await checkByKeys(page, [Bravo]);
 
-            const red = await seedFor(page, 1, s => s.kind === 3);
+            const red = await seedFor(page, 1, s => s.kind === Kind.Digit);
             const next = await startByKeys(page, red, 1);
             const cell = next.solution.right.at(-1).click;
             await keyGesture(page, { click: cell });

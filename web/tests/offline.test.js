@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { answerRight, assertShowsState, engine, launchProfile, openPage, setUp, settle, skipUnless } from './harness.js';
+import { answerRight, assertShowsState, engine, gesture, launchProfile, messages, openPage, read, setUp, settle, skipUnless, solve } from './harness.js';
 
 let env;
 before(async () => {

@@ -4,11 +4,12 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { assertShowsState, endQuestion, findSeed, gesture, openPage, questionCases as cases, read, setUp, skipUnless, solve } from './harness.js';
+import {
+    assertShowsState, editsNumber, endQuestion, findSeed, gesture, isOperation, Kind, messages, modeOf, openPage, questionCases as cases, read,
+    setUp, skipUnless, solve,
+} from './harness.js';
 
-const SecondChance = 'Non, vous avez droit à une seconde chance';
-const Bravo = 'Bravo !';
-const Answer = 'Non, voici la réponse...';
+const { SecondChance, Bravo, AnswerShown: Answer } = messages;
 
 let env;
 before(async () => {
@@ -126,7 +127,7 @@ describe('a whole question of every kind, with the real mouse', () => {
                 const wrongBoard = (await read(page)).board;
                 await check(page, [SecondChance], { judged: wrongBoard });
                 // Kinds 4 to 7 restore the set-up for the retry; kinds 1 to 3 keep the pupil's answer.
-                assert.equal((await read(page)).board, solution.kind >= 4 ? setUp.board : wrongBoard);
+                assert.equal((await read(page)).board, editsNumber(solution.kind) ? setUp.board : wrongBoard);
                 assert.ok(await page.getByRole('button', { name: 'Contrôler' }).isVisible());
 
                 await play(page, solution.right);
@@ -134,7 +135,7 @@ describe('a whole question of every kind, with the real mouse', () => {
                 await check(page, [Bravo], { judged: rightBoard });
                 assert.equal((await read(page)).board, rightBoard, 'the board keeps the right answer');
                 assert.ok(await page.getByRole('button', { name: 'Nouvelle question' }).isVisible());
-                assert.equal((await stateOf(page)).kind, 0);
+                assert.equal((await stateOf(page)).kind, Kind.None);
             });
         });
 
@@ -149,16 +150,16 @@ describe('a whole question of every kind, with the real mouse', () => {
                 assert.ok(await page.locator('#help').isVisible());
 
                 // Kinds 1 to 3 keep the first answer, which is still wrong.
-                if (solution.kind >= 4) await play(page, solution.wrong);
-                const messages = solution.kind === 2 ? [Answer, solution.answerLine] : [Answer];
+                if (editsNumber(solution.kind)) await play(page, solution.wrong);
+                const messages = solution.kind === Kind.Name ? [Answer, solution.answerLine] : [Answer];
                 await check(page, messages, { judged: (await read(page)).board });
                 const shown = await read(page);
                 assert.equal(shown.board, solution.shown, `the answer to ${setUp.board} "${setUp.prompt}"`);
-                if (solution.kind >= 5) assert.equal(shown.operation, solution.line);
+                if (isOperation(solution.kind)) assert.equal(shown.operation, solution.line);
                 assert.ok(!(await page.locator('#help').isVisible()));
                 const state = await stateOf(page);
-                assert.equal(state.kind, 0);
-                if (solution.kind === 2) {
+                assert.equal(state.kind, Kind.None);
+                if (solution.kind === Kind.Name) {
                     // The place names stay in view, greyed, with the pupil's choice.
                     assert.ok(await page.locator('#RadioGroup1').isVisible());
                     assert.ok(await page.getByRole('radio', { name: solution.name, exact: true }).isDisabled());
@@ -175,7 +176,7 @@ describe('with a finger', { skip: skipUnless('touch') }, () => {
                 const seed = await findSeed(page, 1, reading => {
                     try {
                         const solution = solve(reading);
-                        return solution.kind === 4 && solution.commaGoes;
+                        return solution.kind === Kind.Zeros && solution.commaGoes;
                     } catch {
                         return false;
                     }
@@ -237,7 +238,7 @@ describe('the message box hides nothing of the board it judges', () => {
                 const seed = await findSeed(page, 2, reading => {
                     try {
                         const solution = solve(reading);
-                        return solution.kind >= 5 && solution.shown.replace(/[^\d]/g, '').length >= 6;
+                        return isOperation(solution.kind) && solution.shown.replace(/[^\d]/g, '').length >= 6;
                     } catch {
                         return false;
                     }
@@ -270,22 +271,22 @@ describe('clicks and double-clicks on a slot, as in the window', () => {
     const none = Array(9).fill('');
     const only = k => none.map((_, i) => (i === k - 1 ? ',' : ''));
     const cases = [
-        { kind: 1, afterClick: () => only(2), afterDouble: () => only(6) },
-        { kind: 2, afterClick: setUp => setUp, afterDouble: setUp => setUp },
-        { kind: 3, afterClick: setUp => setUp, afterDouble: setUp => setUp },
-        { kind: 4, afterClick: setUp => setUp, afterDouble: setUp => setUp.map((slot, i) => (i === 5 ? '' : slot)) },
-        { kind: 5, afterClick: () => only(2), afterDouble: () => none },
-        { kind: 6, afterClick: () => only(2), afterDouble: () => none },
-        { kind: 7, afterClick: () => only(2), afterDouble: () => none },
+        { kind: Kind.Comma, afterClick: () => only(2), afterDouble: () => only(6) },
+        { kind: Kind.Name, afterClick: setUp => setUp, afterDouble: setUp => setUp },
+        { kind: Kind.Digit, afterClick: setUp => setUp, afterDouble: setUp => setUp },
+        { kind: Kind.Zeros, afterClick: setUp => setUp, afterDouble: setUp => setUp.map((slot, i) => (i === 5 ? '' : slot)) },
+        { kind: Kind.Multiply, afterClick: () => only(2), afterDouble: () => none },
+        { kind: Kind.MultiplyDecimal, afterClick: () => only(2), afterDouble: () => none },
+        { kind: Kind.Divide, afterClick: () => only(2), afterDouble: () => none },
     ];
     for (const { kind, afterClick, afterDouble } of cases) {
         test(`kind ${kind}: a click on slot 2, then a double-click on slot 6`, async () => {
             await withPage({}, async page => {
-                const mode = kind <= 4 ? 1 : 2;
+                const mode = modeOf(kind);
                 // In kind 4, the double-click falls on the number's comma.
                 const seed = await findSeed(page, mode, reading => {
                     try {
-                        return solve(reading).kind === kind && (kind !== 4 || reading.slots[5] === ',');
+                        return solve(reading).kind === kind && (kind !== Kind.Zeros || reading.slots[5] === ',');
                     } catch {
                         return false;
                     }

@@ -138,7 +138,16 @@ export async function startServer(folder = site, { caching = 'validators', polic
             request.socket.destroy();
             return;
         }
-        let path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+        let path;
+        try {
+            path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+        } catch {
+            // A malformed escape ("/%zz"), as a web server answers it.
+            requests.push({ path: request.url, mode: request.headers['sec-fetch-mode'] ?? null, status: 400, bytes: 0 });
+            response.writeHead(400, { 'Content-Type': 'text/plain' });
+            response.end('bad request');
+            return;
+        }
         if (path.endsWith('/')) path += 'index.html';
         const hold = held.get(path);
         if (hold) {

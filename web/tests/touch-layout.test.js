@@ -9,7 +9,9 @@ import { copyFileSync, mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { assertShowsState, doubleTap, endQuestion, findSeed, gesture, openPage, read, root, setUp, skipUnless, solve } from './harness.js';
+import {
+    assertShowsState, doubleTap, endQuestion, findSeed, gesture, Kind, messages, openPage, read, root, setUp, skipUnless, solve,
+} from './harness.js';
 
 let env;
 before(async () => {
@@ -151,13 +153,13 @@ async function doubleTapAway(page, slot) {
 // A question of each kind, as play.test.js chooses them; kind 4 with its
 // comma removed by a double tap.
 const kinds = [
-    { kind: 1, mode: 1, wanted: s => s.kind === 1 },
-    { kind: 2, mode: 1, wanted: s => s.kind === 2 },
-    { kind: 3, mode: 1, wanted: s => s.kind === 3 },
-    { kind: 4, mode: 1, wanted: s => s.kind === 4 && s.commaGoes },
-    { kind: 5, mode: 2, wanted: s => s.kind === 5 && !s.commaGoes && s.right.some(step => step.click === 'Button7') },
-    { kind: 6, mode: 2, wanted: s => s.kind === 6 && s.right.some(step => step.click === 'Button6') },
-    { kind: 7, mode: 2, wanted: s => s.kind === 7 && s.right.some(step => /^Label/.test(step.click ?? '')) },
+    { kind: Kind.Comma, mode: 1, wanted: s => s.kind === Kind.Comma },
+    { kind: Kind.Name, mode: 1, wanted: s => s.kind === Kind.Name },
+    { kind: Kind.Digit, mode: 1, wanted: s => s.kind === Kind.Digit },
+    { kind: Kind.Zeros, mode: 1, wanted: s => s.kind === Kind.Zeros && s.commaGoes },
+    { kind: Kind.Multiply, mode: 2, wanted: s => s.kind === Kind.Multiply && !s.commaGoes && s.right.some(step => step.click === 'Button7') },
+    { kind: Kind.MultiplyDecimal, mode: 2, wanted: s => s.kind === Kind.MultiplyDecimal && s.right.some(step => step.click === 'Button6') },
+    { kind: Kind.Divide, mode: 2, wanted: s => s.kind === Kind.Divide && s.right.some(step => /^Label/.test(step.click ?? '')) },
 ];
 
 describe('on a touch screen, a layout for a finger', { skip: skipUnless('touch') }, () => {
@@ -217,7 +219,7 @@ describe('on a touch screen, a layout for a finger', { skip: skipUnless('touch')
                 }
                 assert.equal((await read(page)).board, solution.shown);
                 assert.deepEqual(await page.evaluate(boardGeometry), [], `kind ${kind}`);
-                if (kind === 7) {
+                if (kind === Kind.Divide) {
                     mkdirSync(shots, { recursive: true });
                     const file = join(shots, `touch-${width}x${height}.png`);
                     await page.screenshot({ path: file });
@@ -228,7 +230,7 @@ describe('on a touch screen, a layout for a finger', { skip: skipUnless('touch')
                 await checkScreen(`kind ${kind}, the help open`);
 
                 await page.getByRole('button', { name: 'Contrôler' }).tap();
-                await dialog.getByText('Bravo !', { exact: true }).waitFor();
+                await dialog.getByText(messages.Bravo, { exact: true }).waitFor();
                 assert.deepEqual(await page.evaluate(underMessage), [], `"Bravo !" over the board (kind ${kind})`);
                 await checkScreen(`kind ${kind}, "Bravo !"`);
                 await dialog.getByRole('button', { name: 'OK' }).tap();
@@ -252,7 +254,7 @@ describe('on a touch screen, a layout for a finger', { skip: skipUnless('touch')
             await assertShowsState(page, `after "Nouvelle question" (kind ${kind})`);
         };
         // Kind 1: the gap between Edit5 and Edit6, halfway up the row, is slot 5.
-        await start(1);
+        await start(Kind.Comma);
         const [left, right] = [await page.locator('#Edit5').boundingBox(), await page.locator('#Edit6').boundingBox()];
         await page.touchscreen.tap((left.x + left.width + right.x) / 2, left.y + left.height / 2);
         await assertShowsState(page, 'after a tap in the gap');
@@ -260,7 +262,7 @@ describe('on a touch screen, a layout for a finger', { skip: skipUnless('touch')
         await page.getByRole('button', { name: 'Contrôler' }).tap();
         await endQuestion(page);
 
-        await start(4);
+        await start(Kind.Zeros);
         const { slots } = await read(page);
         await doubleTapAway(page, `Label${slots.indexOf(',') + 2}`);
         await assertShowsState(page, 'after the double tap');
