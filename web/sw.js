@@ -18,7 +18,7 @@ const WHOLE = new URL('.release-stored', SCOPE).href;
 const address = (file) => new URL(file, SCOPE).href;
 const mine = new Set(FILES.map(address));
 // A file of another release of this copy: the names make-site gives.
-const named = /^(?:app\.[0-9a-f]{10}\.js|style\.[0-9a-f]{10}\.css|fonts\/comic(?:-bold)?\.[0-9a-f]{10}\.woff2)$/;
+const named = /^(?:(?:app|virgulon)\.[0-9a-f]{10}\.js|style\.[0-9a-f]{10}\.css|fonts\/comic(?:-bold)?\.[0-9a-f]{10}\.woff2)$/;
 
 // Every file from the server itself, never from the browser's HTTP cache
 // (which would hand over the previous release's files under the new
@@ -76,6 +76,29 @@ self.addEventListener('activate', (event) => {
   })());
 });
 
+// The teachers' guide beside the page is no part of a release, and not
+// fetched at install (a pupil's first visit needs none of it): each of its
+// files is kept as the server sends it, when it is opened, and answered from
+// that copy when the network fails, so that a guide opened once opens
+// offline too. One copy per folder, in a cache of its own that a new release
+// leaves alone.
+const GUIDE = `virgulon-guide ${new URL(SCOPE).pathname}`;
+const guide = /^(?:guide-enseignant\.(?:html|css)|guide\/[\w-]+\.png)$/;
+async function fromGuide(event, file) {
+  try {
+    const response = await fetch(event.request);
+    if (response.status === 200 && response.type === 'basic' && !response.redirected) {
+      const copy = response.clone();
+      event.waitUntil(caches.open(GUIDE).then((cache) => cache.put(file, copy)));
+    }
+    return response;
+  } catch (error) {
+    const kept = await caches.match(file, { cacheName: GUIDE });
+    if (kept) return kept;
+    throw error;
+  }
+}
+
 // The cache answers for this release's files ("?seed=N" is the same page),
 // and for a previous release's, kept a while; every other request of the
 // origin goes to the network untouched.
@@ -86,6 +109,10 @@ self.addEventListener('fetch', (event) => {
   url.search = '';
   url.hash = '';
   const file = url.href;
+  if (file.startsWith(SCOPE) && guide.test(file.slice(SCOPE.length))) {
+    event.respondWith(fromGuide(event, file));
+    return;
+  }
   const ours = mine.has(file);
   if (!ours && !(file.startsWith(SCOPE) && named.test(file.slice(SCOPE.length)))) return;
   event.respondWith((async () => {
