@@ -1,6 +1,6 @@
 // The page's budget, measured in Debian's Chromium, headless (tools/bench --web):
 //  1. the bytes that a first visit transfers, per file: HTML, CSS, JavaScript
-//     and WebAssembly gzip-compressed as the server sends them, fonts as woff2;
+//     gzip-compressed as the server sends them, fonts as woff2;
 //  2. the time from navigation to the first question's board on screen after
 //     a click on "Nouvelle question", against a blank page that loads the same
 //     fonts, the two in turn (A B A B) in one browser, each round in a fresh
