@@ -1,11 +1,9 @@
-// The page's one script: like the window, it forwards every click to the
-// logic (the WebAssembly module) and then writes every element from the
-// logic's state. It holds no state of its own. In the site, make-site puts
-// the module's code before it and its WebAssembly, in base64, in wasmBase64,
-// all in one file; the page runs it as the parser reaches the end of the
-// page, so that the logic and the form are ready together, before the
-// browser first draws.
-import Module from './virgulon.js';
+// The page's script: like the window, it forwards every click to the logic
+// and then writes every element from the logic's state. It holds no state of
+// its own. The logic is the page's other script, just before this one:
+// emscripten's module, which defines its factory, VirgulonLogic. The page
+// runs both as the parser reaches its end, so that the logic and the form
+// are ready together, before the browser first draws.
 
 const byId = (id) => document.getElementById(id);
 const fm = byId('fm');
@@ -402,19 +400,46 @@ addEventListener('pointerup', (event) => {
 // cancelled, and with it its guess at the control meant.
 addEventListener('touchend', (event) => event.preventDefault(), { passive: false, capture: true });
 
-const wasmBinary = Uint8Array.fromBase64?.(wasmBase64) ?? Uint8Array.from(atob(wasmBase64), (c) => c.charCodeAt(0));
-logic = await Module({ wasmBinary });
-const seed = new URLSearchParams(location.search).get('seed');
-const now = new Date();
-// Seeded from the time of day as the window is, unless a seed is asked for.
-window.virgulon.seed(seed !== null && /^\d+$/.test(seed) ? Number(seed)
-  : ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 1000 + now.getMilliseconds());
-render(window.virgulon.state());
-// Until now the form was out of the layout, so that measuring the page lays
-// out nothing; it is laid out once, as it first shows.
-fit();
-fm.classList.remove('loading');
-readyResolve();
+// When the page cannot start, it says why in place of the form, in words a
+// teacher can pass on: which file failed. (When this script does not run at
+// all, the page says so itself a few seconds later: see #start-failure.)
+function startFailed(cause) {
+  fm.hidden = true;
+  byId('start-cause').textContent = cause;
+  byId('start-failure').classList.add('said');
+}
+const fileOf = (element) => element?.getAttribute('src') ?? element?.getAttribute('href') ?? '?';
+// The stylesheet came whole when its last rule is there (make-site writes it).
+const styled = getComputedStyle(document.documentElement).getPropertyValue('--stylesheet-whole').trim() === '1';
+const logicFile = fileOf(document.scripts[0]);
+if (!styled) {
+  startFailed(`La feuille de style de la page, ${fileOf(document.querySelector('link[rel=stylesheet]'))}, ` +
+    'n’a pas été chargée en entier\u00a0: elle manque sur le serveur, est incomplète, ou l’en-tête ' +
+    'Content-Security-Policy la refuse (il doit permettre style-src \'self\').');
+} else if (typeof VirgulonLogic !== 'function') {
+  startFailed(`Le programme de la page, ${logicFile}, n’a pas été chargé\u00a0: il manque sur le serveur, ` +
+    'est incomplet, ou l’en-tête Content-Security-Policy le refuse.');
+} else {
+  try {
+    logic = await VirgulonLogic();
+  } catch (error) {
+    startFailed(`La logique du programme (${logicFile}) n’a pas pu démarrer dans ce navigateur\u00a0: ${error}.`);
+  }
+}
+if (logic) {
+  const seed = new URLSearchParams(location.search).get('seed');
+  const now = new Date();
+  // Seeded from the time of day as the window is, unless a seed is asked for.
+  window.virgulon.seed(seed !== null && /^\d+$/.test(seed) ? Number(seed)
+    : ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 1000 + now.getMilliseconds());
+  render(window.virgulon.state());
+  byId('start-failure').hidden = true;
+  // Until now the form was out of the layout, so that measuring the page lays
+  // out nothing; it is laid out once, as it first shows.
+  fit();
+  fm.classList.remove('loading');
+  readyResolve();
+}
 // The slots' bold comma: its file is on its way (preloaded); the face is
 // ready before the first question's board rather than after it.
 document.fonts.load(`bold 37px "Comic Neue"`, ',').catch(() => {});
@@ -427,7 +452,7 @@ const whenIdle = (task) => ('requestIdleCallback' in window ? requestIdleCallbac
 // each check for a new release ('none'), whatever the server's caching headers.
 const registerWorker = () => setTimeout(() => whenIdle(() =>
   navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).catch(() => {})), 2000);
-if ('serviceWorker' in navigator) addEventListener('load', registerWorker, { once: true });
+if (logic && 'serviceWorker' in navigator) addEventListener('load', registerWorker, { once: true });
 
 // A newer release on the server: the page asks for release.txt past every
 // cache at each load, a little after it, and compares it with its own. With

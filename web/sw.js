@@ -84,6 +84,29 @@ self.addEventListener('activate', (event) => {
   })());
 });
 
+// The teachers' guide beside the page is no part of a release, and not
+// fetched at install (a pupil's first visit needs none of it): each of its
+// files is kept as the server sends it, when it is opened, and answered from
+// that copy when the network fails, so that a guide opened once opens
+// offline too. One copy per folder, in a cache of its own that a new release
+// leaves alone.
+const GUIDE = `virgulon-guide ${new URL(SCOPE).pathname}`;
+const guide = /^(?:guide-enseignant\.(?:html|css)|guide\/[\w-]+\.png)$/;
+async function fromGuide(event, file) {
+  try {
+    const response = await fetch(event.request);
+    if (response.status === 200 && response.type === 'basic' && !response.redirected) {
+      const copy = response.clone();
+      event.waitUntil(caches.open(GUIDE).then((cache) => cache.put(file, copy)));
+    }
+    return response;
+  } catch (error) {
+    const kept = await caches.match(file, { cacheName: GUIDE });
+    if (kept) return kept;
+    throw error;
+  }
+}
+
 // The cache answers for this release's files ("?seed=N" is the same page),
 // and for a previous release's, kept a while; the release file goes to the
 // network, answered by the worker when it cannot be reached; every other
@@ -98,6 +121,10 @@ self.addEventListener('fetch', (event) => {
   // Offline, the release on the server is this one, as far as the page can tell.
   if (file === PROBE) {
     event.respondWith(fetch(request).catch(() => new Response(`${RELEASE}\n`)));
+    return;
+  }
+  if (file.startsWith(SCOPE) && guide.test(file.slice(SCOPE.length))) {
+    event.respondWith(fromGuide(event, file));
     return;
   }
   const ours = mine.has(file);

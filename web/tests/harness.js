@@ -5,8 +5,8 @@
 import assert from 'node:assert/strict';
 import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
+import { createRequire } from 'node:module';
 import { join } from 'node:path';
-import { pathToFileURL } from 'node:url';
 
 import { can, chromiumArgs, chromiumLaunchOptions, engine, launch, skipUnless } from './engines.js';
 import { root, startServer } from './server.js';
@@ -195,10 +195,10 @@ export function readState(state) {
 // tests/support/Oracle.cpp, which reads the board as a person does: built
 // with emscripten beside the page (web/tests/RightAnswer.cpp), it takes the
 // board and the prompt as read here and returns the board that answers.
-const oraclePath = process.env.VIRGULON_ORACLE ?? join(root, 'build-web', 'oracle', 'oracle.js');
+const oraclePath = process.env.VIRGULON_ORACLE ?? join(root, 'build-web', 'oracle', 'oracle.cjs');
 if (!existsSync(oraclePath)) throw new Error(`no ${oraclePath}: build the page first (tools/web --build-only)`);
-const oracle = await (await import(pathToFileURL(oraclePath).href)).default({
-    wasmBinary: readFileSync(oraclePath.replace(/\.js$/, '.wasm')),
+const oracle = await createRequire(import.meta.url)(oraclePath)({
+    wasmBinary: readFileSync(oraclePath.replace(/\.cjs$/, '.wasm')),
 });
 
 // --- The facts the page tests share with the logic's -----------------------------

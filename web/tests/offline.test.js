@@ -70,7 +70,7 @@ async function offlineVisit(page, errors) {
     assert.deepEqual(errors, []);
 }
 
-test('a first visit asks for the page, its script, style and fonts, and only after the load for the offline cache', async () => {
+test('a first visit asks for the page, its scripts, style, fonts and tab icon, and only after the load for the offline cache', async () => {
     const context = await env.browser.newContext({ viewport: { width: 1024, height: 768 } });
     const page = await context.newPage();
     await page.goto(env.server.url);
@@ -78,7 +78,7 @@ test('a first visit asks for the page, its script, style and fonts, and only aft
     await page.evaluate(() => window.virgulon.ready);
     await page.getByRole('button', { name: 'Nouvelle question' }).click();
     // The service worker (which fetches every file again) comes after the
-    // load; the tab's icon is in the page.
+    // load.
     await page.waitForFunction(() => document.readyState === 'complete');
     // What the page asked for until its load, as the browser lists it (the
     // service worker's own fetches are not the page's), and whether the
@@ -92,14 +92,16 @@ test('a first visit asks for the page, its script, style and fonts, and only aft
             early: registration !== undefined && performance.now() < loaded + 2000,
         };
     });
-    // Firefox fetches the page's touch icon too, for the tiles of its own start page.
-    const browserOwn = engine === 'firefox' ? ['/icon-256.png'] : [];
+    // Firefox fetches the page's touch icon too, for the tiles of its own
+    // start page; the tab's icon is the browser's to fetch when it likes.
+    const browserOwn = [...(engine === 'firefox' ? ['/icon-256.png'] : []), '/icon-48.png'];
     // The page's files carry a digest of their bytes in their names.
     assert.deepEqual([...new Set(asked)].filter(path => !browserOwn.includes(path))
         .map(path => path.replace(/\.[0-9a-f]{10}\./, '.*.')).sort(),
-        ['/', '/app.*.js', '/fonts/comic-bold.*.woff2', '/fonts/comic.*.woff2', '/style.*.css'],
+        ['/', '/app.*.js', '/fonts/comic-bold.*.woff2', '/fonts/comic.*.woff2', '/style.*.css', '/virgulon.*.js'],
         'asked for before the page had loaded');
-    assert.match(await page.evaluate(() => document.querySelector('link[rel=icon]').href), /^data:image\/png;base64,/);
+    // The tab's icon is a file of the site, as every other (a data: URL is refused by a strict policy).
+    assert.equal(await page.evaluate(() => document.querySelector('link[rel=icon]').href), env.server.url + 'icon-48.png');
     assert.equal(early, false, 'a service worker registered as the page loaded');
     await page.evaluate(() => navigator.serviceWorker.ready);
     await context.close();

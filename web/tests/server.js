@@ -33,10 +33,17 @@ const types = {
 // Already compressed: sent as they are.
 const stored = new Set(['.woff2', '.png', '.ico']);
 
-// The policy a school's strict server sends with every answer: the page must
-// work whole under it.
-export const schoolPolicy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; " +
-    "style-src 'self'; img-src 'self' data:";
+// The Content-Security-Policies schools' servers send with every answer: the
+// page must work whole under each. The first, the most common, is the one
+// the tests serve unless told otherwise.
+export const schoolPolicies = [
+    "default-src 'self'",
+    "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; img-src 'self' data:",
+    "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self'; font-src 'self'; " +
+        "connect-src 'self'; manifest-src 'self'; worker-src 'self'; base-uri 'none'; form-action 'none'; " +
+        "frame-ancestors 'self'",
+];
+export const schoolPolicy = schoolPolicies[0];
 
 // The caching headers of ordinary web hosts, each as a function of the file:
 // validators only (the default), none at all, "no-cache", an hour's
@@ -81,7 +88,9 @@ function load(path) {
 //   caching: a name of `cachings`; policy: the Content-Security-Policy sent
 //   with every answer (false: none); mount(prefix, folder): another folder
 //   (another release) served under a prefix ("/classe-a/"), or at "/";
-//   refuse(path): a 404 for one path (null: none); hold(path): that path's
+//   refuse(path): a 404 for one path (null: none); cutShort(path): that
+//   path's file sent cut to its first half, as a file copied to the server
+//   in part (null: none); setPolicy(policy): another policy; hold(path): that path's
 //   answer waits until the returned release() (asked: a promise of its
 //   request); setOffline(true): every connection is cut unanswered, and
 //   `cut` lists the paths of the requests cut so.
@@ -94,6 +103,7 @@ export async function startServer(folder = site, { caching = 'validators', polic
     const sent = new Map();
     const requests = [];
     let refused = null;
+    let shortened = null;
     let offline = false;
     const cut = [];
     const held = new Map();
@@ -121,8 +131,9 @@ export async function startServer(folder = site, { caching = 'validators', polic
             response.end();
             return;
         }
-        const gzip = entry.gzip && /\bgzip\b/.test(request.headers['accept-encoding'] ?? '');
-        const body = gzip ? entry.gzip : entry.body;
+        const whole = path === shortened ? entry.body.subarray(0, entry.body.length >> 1) : entry.body;
+        const gzip = entry.gzip && whole === entry.body && /\bgzip\b/.test(request.headers['accept-encoding'] ?? '');
+        const body = gzip ? entry.gzip : whole;
         if (entry.gzip) headers.Vary = 'Accept-Encoding';
         if (gzip) headers['Content-Encoding'] = 'gzip';
         headers['Content-Length'] = body.length;
@@ -170,6 +181,12 @@ export async function startServer(folder = site, { caching = 'validators', polic
         },
         refuse(path) {
             refused = path;
+        },
+        cutShort(path) {
+            shortened = path;
+        },
+        setPolicy(value) {
+            policy = value;
         },
         setCaching(name) {
             if (!cachings[name]) throw new Error(`no caching ${name}`);
