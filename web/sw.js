@@ -79,6 +79,22 @@ self.addEventListener('activate', (event) => {
 // The cache answers for this release's files ("?seed=N" is the same page),
 // and for a previous release's, kept a while; every other request of the
 // origin goes to the network untouched.
+// The teacher's page is not the pupils' to fetch: out of the release's list,
+// it is kept as the network last gave it, and answered from the cache offline.
+const onVisit = /^(?:enseignant\.html|enseignant\.[0-9a-f]{10}\.(?:js|css))$/;
+async function keptOnVisit(request, file) {
+  try {
+    const response = await fetch(request);
+    if (response.status === 200 && response.type === 'basic' && !response.redirected)
+      await (await caches.open(CACHE)).put(file, response.clone());
+    return response;
+  } catch (error) {
+    const kept = await caches.match(file, { cacheName: CACHE }) ?? await caches.match(file);
+    if (kept) return kept;
+    throw error;
+  }
+}
+
 self.addEventListener('fetch', (event) => {
   const { request } = event;
   if (request.method !== 'GET') return;
@@ -86,6 +102,10 @@ self.addEventListener('fetch', (event) => {
   url.search = '';
   url.hash = '';
   const file = url.href;
+  if (file.startsWith(SCOPE) && onVisit.test(file.slice(SCOPE.length))) {
+    event.respondWith(keptOnVisit(request, file));
+    return;
+  }
   const ours = mine.has(file);
   if (!ours && !(file.startsWith(SCOPE) && named.test(file.slice(SCOPE.length)))) return;
   event.respondWith((async () => {
