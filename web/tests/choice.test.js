@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { endQuestionInPage, kindOf, openPage, readPage, setUp } from './harness.js';
+import { endQuestionInPage, kindOf, openPage, readPage, setUp, skipUnless } from './harness.js';
 
 let env;
 before(async () => {
@@ -116,4 +116,38 @@ describe('the choice in the address', () => {
             });
         }
     });
+});
+
+// Runs in the page: what a long choice's lines do to the layout. The page
+// does not scroll; the two lines lie on the screen, above the prompt.
+function choiceLayout() {
+    const box = id => document.getElementById(id).getBoundingClientRect();
+    const { clientWidth, clientHeight, scrollWidth, scrollHeight } = document.documentElement;
+    const faults = [];
+    if (scrollWidth > clientWidth || scrollHeight > clientHeight) faults.push(`scrolls: ${scrollWidth} x ${scrollHeight}`);
+    for (const id of ['choisi', 'incompris']) {
+        const r = box(id);
+        if (r.left < 0 || r.top < 0 || r.right > clientWidth + 0.5 || r.bottom > clientHeight + 0.5) faults.push(`${id} off the screen`);
+        if (r.bottom > box('Label1').top + 0.5) faults.push(`${id} over the prompt`);
+    }
+    return faults;
+}
+
+describe('a long choice on a touch screen', { skip: skipUnless('touch') }, () => {
+    for (const [width, height] of [[360, 740], [740, 360], [1920, 1080]]) {
+        test(`at ${width} x ${height} its two lines stand above the prompt and nothing scrolls, the help open`, async () => {
+            const { page, context, errors } = await openPage(env.browser, env.server.url, {
+                query: '?niveau=cm2&questions=1,2,3,5,7&facteurs=10,9',
+                contextOptions: { hasTouch: true, isMobile: true, viewport: { width, height } },
+            });
+            for (let i = 0; i < 10; ++i) {
+                await page.getByRole('button', { name: 'Nouvelle question' }).tap();
+                await page.getByRole('button', { name: 'Aide technique' }).tap();
+                assert.deepEqual(await page.evaluate(choiceLayout), [], `question ${i + 1}`);
+                await page.evaluate(endQuestionInPage);
+            }
+            assert.deepEqual(errors, []);
+            await context.close();
+        });
+    }
 });
