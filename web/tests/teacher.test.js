@@ -5,12 +5,15 @@
 // a pupil's first visit.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import { kindOf, endQuestionInPage, openPage, readPage, recordErrors, reportPolicyBreaches, setUp, skipUnless } from './harness.js';
+
+const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
 let env;
 let scratch;
@@ -99,6 +102,21 @@ describe('the teacher\'s page', () => {
             assert.deepEqual(errors, []);
             await context.close();
         }
+    });
+
+    test('axe-core finds no violation, with a link and without one', async () => {
+        const { context, page, errors } = await openTeacher();
+        const violations = async () => {
+            if (!(await page.evaluate(() => 'axe' in window))) await page.evaluate(`(function () {\n${axeSource}\n}).call(window)`);
+            const results = await page.evaluate(() => window.axe.run(document));
+            return results.violations.map(v => `${v.id}: ${v.help} — ${v.nodes.map(n => n.target.join(' ')).join(', ')}`);
+        };
+        await box(page, 'niveau=cm2').click();
+        assert.deepEqual(await violations(page), [], 'with a link');
+        for (const n of [1, 2, 3, 4, 5, 6, 7]) await setBox(page, `question=${n}`, false);
+        assert.deepEqual(await violations(page), [], 'without one');
+        assert.deepEqual(errors, []);
+        await context.close();
     });
 
     test('no kind checked makes no link, and says why', async () => {
