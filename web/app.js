@@ -179,7 +179,7 @@ dialog.addEventListener('mousedown', (event) => {
 // An installed app's window closes; a page in a browser tab goes back to its start.
 function quit() {
   if (matchMedia('(display-mode: standalone), (display-mode: minimal-ui)').matches) window.close();
-  render(JSON.parse(logic.ccall('ResetGame', 'string', [], [])));
+  render(choose(JSON.parse(logic.ccall('ResetGame', 'string', [], []))));
 }
 
 // --- The board's one Tab stop -------------------------------------------------
@@ -400,6 +400,90 @@ addEventListener('pointerup', (event) => {
 // cancelled, and with it its guess at the control meant.
 addEventListener('touchend', (event) => event.preventDefault(), { passive: false, capture: true });
 
+// The teacher's choice of questions, from the page's address:
+// ?questions=5,7 the kinds drawn, &facteurs=10,100 the factors of kinds 5
+// to 7, &niveau=cm1 a class's choice (the teachers' guide says what each
+// holds), narrowed by the other two. The parts that make no sense are
+// dropped, and a line says so; without a choice the modes draw, as in the window.
+const KINDS = [1, 2, 3, 4, 5, 6, 7];
+const FACTORS = [10, 100, 1000];
+const LEVELS = {
+  cm1: { name: 'CM1', kinds: [1, 2, 3, 4, 5, 7], factors: [10] },
+  cm2: { name: 'CM2', kinds: [1, 2, 3, 4, 5, 7], factors: [10, 100, 1000] },
+  '6e': { name: '6e', kinds: KINDS, factors: FACTORS },
+};
+function readChoice(search) {
+  const query = new URLSearchParams(search);
+  let misunderstood = false;
+  // A list of numbers among `allowed`: the ones understood, or null when it is not there.
+  const list = (name, allowed) => {
+    if (!query.has(name)) return null;
+    const items = query.getAll(name).join(',').split(',').map((item) => item.trim()).filter(Boolean);
+    const understood = items.filter((item) => /^\d+$/.test(item) && allowed.includes(Number(item))).map(Number);
+    if (items.length === 0 || understood.length < items.length) misunderstood = true;
+    return understood.length > 0 ? understood : null;
+  };
+  let level = null;
+  if (query.has('niveau')) {
+    level = LEVELS[query.get('niveau').trim().toLowerCase()] ?? null;
+    if (!level) misunderstood = true;
+  }
+  // Narrowed within what is there; a list that leaves nothing is dropped.
+  const narrow = (base, asked) => {
+    if (!asked) return base;
+    const left = base.filter((value) => asked.includes(value));
+    if (left.length === 0) misunderstood = true;
+    return left.length > 0 ? left : base;
+  };
+  const askedKinds = list('questions', KINDS);
+  const askedFactors = list('facteurs', FACTORS);
+  const chosen = level !== null || askedKinds !== null || askedFactors !== null;
+  return {
+    chosen,
+    level: level?.name ?? null,
+    kinds: chosen ? narrow(level?.kinds ?? KINDS, askedKinds) : null,
+    factors: chosen ? narrow(level?.factors ?? FACTORS, askedFactors) : null,
+    misunderstood,
+  };
+}
+// The choice in words a pupil reads.
+function describeChoice({ level, kinds, factors }) {
+  const or = (words) => (words.length > 1 ? `${words.slice(0, -1).join(', ')} ou ${words.at(-1)}` : words[0]);
+  const whole = or(factors.map(String));
+  const tenths = or(factors.map((factor) => `0,${'0'.repeat(String(factor).length - 2)}1`));
+  const has = (kind) => kinds.includes(kind);
+  const parts = [];
+  if (has(1)) parts.push('placer la virgule');
+  if (has(2)) parts.push("nommer le rang d'un chiffre");
+  if (has(3)) parts.push("montrer le chiffre d'un rang");
+  if (has(4)) parts.push('ôter les zéros inutiles');
+  if (has(5) && has(7)) parts.push(`multiplier et diviser par ${whole}`);
+  else if (has(5)) parts.push(`multiplier par ${whole}`);
+  else if (has(7)) parts.push(`diviser par ${whole}`);
+  if (has(6)) parts.push(`multiplier par ${tenths}`);
+  const what = kinds.length === KINDS.length && factors.length === FACTORS.length ? 'toutes les questions' : parts.join(', ');
+  return `Questions choisies par l'enseignant${level ? ` (${level})` : ''}\u00a0: ${what}`;
+}
+const choice = readChoice(location.search);
+const mask = (values, all) => values.reduce((bits, value) => bits | (1 << all.indexOf(value)), 0);
+// The logic draws what the choice allows; a start (or "Quitter") without one is the window's.
+function choose(state) {
+  if (!choice.chosen) return state;
+  return JSON.parse(logic.ccall('ChooseQuestions', 'string', ['number', 'number'],
+    [mask(choice.kinds, KINDS), mask(choice.factors, FACTORS)]));
+}
+function showChoice() {
+  if (choice.chosen) {
+    byId('choisi').textContent = describeChoice(choice);
+    byId('choisi').hidden = false;
+    for (const mode of fm.querySelectorAll('.radio')) mode.hidden = true;
+  }
+  if (choice.misunderstood) {
+    byId('incompris').textContent = "Une partie du lien n'a pas été comprise\u00a0: elle est laissée de côté.";
+    byId('incompris').hidden = false;
+  }
+}
+
 // When the page cannot start, it says why in place of the form, in words a
 // teacher can pass on: which file failed. (When this script does not run at
 // all, the page says so itself a few seconds later: see #start-failure.)
@@ -432,7 +516,8 @@ if (logic) {
   // Seeded from the time of day as the window is, unless a seed is asked for.
   window.virgulon.seed(seed !== null && /^\d+$/.test(seed) ? Number(seed)
     : ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 1000 + now.getMilliseconds());
-  render(window.virgulon.state());
+  showChoice();
+  render(choose(window.virgulon.state()));
   byId('start-failure').hidden = true;
   // Until now the form was out of the layout, so that measuring the page lays
   // out nothing; it is laid out once, as it first shows.

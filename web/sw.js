@@ -84,24 +84,25 @@ self.addEventListener('activate', (event) => {
   })());
 });
 
-// The teachers' guide beside the page is no part of a release, and not
-// fetched at install (a pupil's first visit needs none of it): each of its
-// files is kept as the server sends it, when it is opened, and answered from
-// that copy when the network fails, so that a guide opened once opens
-// offline too. One copy per folder, in a cache of its own that a new release
-// leaves alone.
-const GUIDE = `virgulon-guide ${new URL(SCOPE).pathname}`;
-const guide = /^(?:guide-enseignant\.(?:html|css)|guide\/[\w-]+\.png)$/;
-async function fromGuide(event, file) {
+// The teachers' guide and the teacher's page beside the page are no part of
+// a release, and not fetched at install (a pupil's first visit needs none of
+// them): each of their files is kept as the server sends it, when it is
+// opened, and answered from that copy when the network fails, so that what
+// was opened once opens offline too. One copy per folder, in a cache of its
+// own that a new release leaves alone; make-site gives the pattern of their
+// names (ON_VISIT).
+const VISITED = `virgulon-visited ${new URL(SCOPE).pathname}`;
+const ON_VISIT = new RegExp(@ON_VISIT@);
+async function keptOnVisit(event, file) {
   try {
     const response = await fetch(event.request);
     if (response.status === 200 && response.type === 'basic' && !response.redirected) {
       const copy = response.clone();
-      event.waitUntil(caches.open(GUIDE).then((cache) => cache.put(file, copy)));
+      event.waitUntil(caches.open(VISITED).then((cache) => cache.put(file, copy)));
     }
     return response;
   } catch (error) {
-    const kept = await caches.match(file, { cacheName: GUIDE });
+    const kept = await caches.match(file, { cacheName: VISITED });
     if (kept) return kept;
     throw error;
   }
@@ -123,8 +124,8 @@ self.addEventListener('fetch', (event) => {
     event.respondWith(fetch(request).catch(() => new Response(`${RELEASE}\n`)));
     return;
   }
-  if (file.startsWith(SCOPE) && guide.test(file.slice(SCOPE.length))) {
-    event.respondWith(fromGuide(event, file));
+  if (file.startsWith(SCOPE) && ON_VISIT.test(file.slice(SCOPE.length))) {
+    event.respondWith(keptOnVisit(event, file));
     return;
   }
   const ours = mine.has(file);

@@ -168,19 +168,19 @@ async function tabStops(page) {
 
 test('Tab goes round the controls in the window\'s order, the board one stop, past what is hidden', async () => {
     const { page, context } = await openPage(env.browser, env.server.url);
-    assert.deepEqual(await tabStops(page), ['Button1', 'board', 'ModeGroup', 'Button3', 'Button4', 'guide']);
+    assert.deepEqual(await tabStops(page), ['Button1', 'board', 'ModeGroup', 'Button3', 'Button4', 'enseignant', 'guide']);
 
     const placeNames = await findSeed(page, 1, reading => kindOf(reading) === Kind.Name);
     await page.evaluate(seed => window.virgulon.seed(seed), placeNames);
     await page.getByRole('button', { name: 'Nouvelle question' }).click();
-    assert.deepEqual(await tabStops(page), ['board', 'Button2', 'ModeGroup', 'Button3', 'RadioGroup1', 'Button4', 'guide']);
+    assert.deepEqual(await tabStops(page), ['board', 'Button2', 'ModeGroup', 'Button3', 'RadioGroup1', 'Button4', 'enseignant', 'guide']);
     await endQuestion(page);
 
     const operation = await findSeed(page, 2, reading => isOperation(kindOf(reading)));
     await page.evaluate(seed => window.virgulon.seed(seed), operation);
     await page.getByRole('radio', { name: 'Questions diverses' }).click();
     await page.getByRole('button', { name: 'Nouvelle question' }).click();
-    assert.deepEqual(await tabStops(page), ['board', 'Button2', 'ModeGroup', 'Button3', 'Button4', 'Button5', 'Button6', 'Button7', 'guide']);
+    assert.deepEqual(await tabStops(page), ['board', 'Button2', 'ModeGroup', 'Button3', 'Button4', 'Button5', 'Button6', 'Button7', 'enseignant', 'guide']);
     await context.close();
 });
 

@@ -13,9 +13,9 @@ before(async () => {
 });
 after(() => env?.close());
 
-// Runs in the page: the controls of the form (shown ones) that the link's box meets.
+// Runs in the page: the controls of the form (shown ones) that the links' box meets.
 function controlsUnderLink() {
-    const link = document.getElementById('guide').getBoundingClientRect();
+    const link = document.querySelector('footer').getBoundingClientRect();
     const meets = r => r.width > 0 && r.height > 0 && r.left < link.right && link.left < r.right &&
         r.top < link.bottom && link.top < r.bottom;
     return [...document.querySelectorAll('#fm > *, #board > *')].filter(e => meets(e.getBoundingClientRect())).map(e => e.id);

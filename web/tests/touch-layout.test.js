@@ -21,6 +21,8 @@ after(() => env?.close());
 
 // A phone upright and sideways, tablets upright and sideways, a touch laptop.
 const screens = [[360, 740], [740, 360], [768, 1024], [810, 1080], [1024, 768], [1280, 800]];
+// Classroom whiteboards, where the layout grows with the screen.
+const whiteboards = [[1920, 1080], [3840, 2160]];
 const touch = { hasTouch: true, isMobile: true };
 
 // Runs in the page: what a finger and an eye meet on the screen. Each shown
@@ -192,7 +194,7 @@ describe('on a touch screen, a layout for a finger', { skip: skipUnless('touch')
     });
 
     const shots = join(root, 'build-page-tests');
-    for (const [width, height] of screens) {
+    for (const [width, height] of [...screens, ...whiteboards]) {
         test(`at ${width} x ${height}: targets of 24 px and more, apart; cells and slots 44 px high; texts of 14 px and more; all on screen; every kind played by taps`, async () => {
             const { page, context, errors } = await openPage(env.browser, env.server.url, {
                 contextOptions: { ...touch, viewport: { width, height } },
@@ -241,6 +243,39 @@ describe('on a touch screen, a layout for a finger', { skip: skipUnless('touch')
             await context.close();
         });
     }
+
+    // Runs in the page: the board's row and the sizes a class reads from afar.
+    function whiteboardSizes() {
+        const box = id => document.getElementById(id).getBoundingClientRect();
+        const size = id => parseFloat(getComputedStyle(document.getElementById(id)).fontSize);
+        return {
+            row: box('Edit10').right - box('Edit1').left,
+            width: document.documentElement.clientWidth,
+            prompt: size('Label1'), digit: size('Edit1'), button: box('Button1').height,
+            cell: box('Edit1').height, slot: box('Label2').height, radio: box('RadioButton1').height,
+        };
+    }
+    test('on a whiteboard the board takes three quarters of the width and every text and target grows with the screen', async () => {
+        const measured = [];
+        for (const [width, height] of [[1280, 800], ...whiteboards]) {
+            const { page, context, errors } = await openPage(env.browser, env.server.url, {
+                contextOptions: { ...touch, viewport: { width, height } },
+            });
+            await page.evaluate(seed => window.virgulon.seed(seed), seeds.get(1));
+            await page.getByRole('button', { name: 'Nouvelle question' }).tap();
+            measured.push({ width, ...await page.evaluate(whiteboardSizes) });
+            assert.deepEqual(errors, []);
+            await context.close();
+        }
+        const [laptop, ...boards] = measured;
+        for (const board of boards) {
+            assert.ok(board.row >= 0.75 * board.width, `${board.width}: the row ${board.row} of ${board.width}`);
+            // At least as much larger as the screen is wider, less the room the height leaves.
+            const grown = (board.width / laptop.width) * 0.7;
+            for (const key of ['prompt', 'digit', 'button', 'cell', 'slot', 'radio'])
+                assert.ok(board[key] >= laptop[key] * grown, `${board.width}: ${key} ${board[key]}, at 1280 ${laptop[key]}`);
+        }
+    });
 
     test('at 360 x 740, a tap in the gap between two digits places the comma there; a double tap under it takes it away in kind 4', async () => {
         const { page, context, errors } = await openPage(env.browser, env.server.url, {
