@@ -70,8 +70,8 @@ public:
     // The name goes with the window. Nothing waits for the bus's answer.
     ~Application() override
     {
-        bus.send(QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                "org.freedesktop.DBus", "ReleaseName")
+        bus.send(QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                                "ReleaseName")
                  << busName);
     }
 

@@ -6,8 +6,8 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QProcess>
 #include <QDBusReply>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
