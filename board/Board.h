@@ -83,9 +83,10 @@ constexpr bool IsOperation(QuestionKind kind)
     return false;
 }
 
-// Kinds 4 to 7: the pupil edits the number itself. A double-click removes
-// the comma, and "Rétablir" brings the number back, as the second chance does.
-constexpr bool HasRestore(QuestionKind kind)
+// Kinds 4 to 7, where the pupil edits the number itself: a double-click on
+// a slot empties it, and "Rétablir" brings the number back, as the second
+// chance does.
+constexpr bool DoubleClickEmptiesSlot(QuestionKind kind)
 {
     switch (kind) {
     case QuestionKind::Zeros:

@@ -123,7 +123,7 @@ void Label2DblClick(int slot)
 {
     if (slot < 1 || slot > 9)
         return;
-    if (HasRestore(Question.Kind))
+    if (DoubleClickEmptiesSlot(Question.Kind))
         Board.Separators[slot].clear();
 }
 
