@@ -265,7 +265,8 @@ std::string FactsJson()
     for (const QuestionKind kind : QuestionKinds)
         kinds += std::string(kinds.empty() ? "" : ",") + "{\"number\":" + std::to_string(KindNumber(kind)) +
                  ",\"name\":" + Quoted(KindName(kind)) + ",\"asksAboutDigits\":" + Bool(AsksAboutDigits(kind)) +
-                 ",\"isOperation\":" + Bool(IsOperation(kind)) + ",\"editsNumber\":" + Bool(DoubleClickEmptiesSlot(kind)) +
+                 ",\"isOperation\":" + Bool(IsOperation(kind)) +
+                 ",\"editsNumber\":" + Bool(DoubleClickEmptiesSlot(kind)) +
                  ",\"clickPlacesComma\":" + Bool(ClickPlacesComma(kind)) + "}";
     std::string places, nameAnswers;
     for (int offset = -3; offset <= 3; ++offset) {
