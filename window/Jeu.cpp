@@ -86,11 +86,11 @@ QString ShownDigit(const board::Cell &cell)
 }
 
 // What a slot holds and where it stands, as a screen reader says it:
-// "virgule entre 2 et 6", "séparateur vide après 5".
+// "virgule entre 2 et 6", "pas de virgule après 5".
 QString SlotName(int k)
 {
     const QString left = ShownDigit(board::Board.Cells[k]), right = ShownDigit(board::Board.Cells[k + 1]);
-    QString name = board::Board.Separators[k] == "," ? QStringLiteral("virgule") : QStringLiteral("séparateur vide");
+    QString name = board::Board.Separators[k] == "," ? QStringLiteral("virgule") : QStringLiteral("pas de virgule");
     if (!left.isEmpty() && !right.isEmpty())
         name += QStringLiteral(" entre %1 et %2").arg(left, right);
     else if (!left.isEmpty())

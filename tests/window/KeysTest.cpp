@@ -411,26 +411,26 @@ private slots:
         QCOMPARE(here(), "chiffre 3");
         const QStringList rightwards = {"virgule entre 3 et 0",
                                         "chiffre 0",
-                                        "séparateur vide entre 0 et 5",
+                                        "pas de virgule entre 0 et 5",
                                         "chiffre 5",
-                                        "séparateur vide après 5",
-                                        "séparateur vide",
-                                        "séparateur vide",
-                                        "séparateur vide",
-                                        "séparateur vide"};
+                                        "pas de virgule après 5",
+                                        "pas de virgule",
+                                        "pas de virgule",
+                                        "pas de virgule",
+                                        "pas de virgule"};
         for (const QString &name : rightwards) {
             Press(Qt::Key_Right);
             QCOMPARE(here(), name);
         }
         Press(Qt::Key_Right);
-        QCOMPARE(here(), "séparateur vide");  // slot 9 is the last place: cell 10 is hidden
+        QCOMPARE(here(), "pas de virgule");  // slot 9 is the last place: cell 10 is hidden
         Press(Qt::Key_Home);
-        QCOMPARE(here(), "séparateur vide");  // slot 1: cells 1 to 3 are hidden
+        QCOMPARE(here(), "pas de virgule");  // slot 1: cells 1 to 3 are hidden
         Press(Qt::Key_Left);
-        QCOMPARE(here(), "séparateur vide");
+        QCOMPARE(here(), "pas de virgule");
         Press(Qt::Key_Right);
         Press(Qt::Key_Right);
-        QCOMPARE(here(), "séparateur vide avant 3");  // slot 3, past the hidden cell 3
+        QCOMPARE(here(), "pas de virgule avant 3");  // slot 3, past the hidden cell 3
         // Keys never written into a cell, and Up and Down leave the mode alone.
         for (const int key : {int(Qt::Key_Up), int(Qt::Key_Down), int(Qt::Key_7), int(Qt::Key_Left)})
             Press(key);
@@ -553,10 +553,10 @@ private slots:
             read << place->text(QAccessible::Name) + (description.isEmpty() ? "" : " (" + description + ")");
         }
         QCOMPARE(read,
-                 QStringList({"chiffre 1", "séparateur vide entre 1 et 2", "chiffre 2 (en rouge)",
-                              "séparateur vide entre 2 et 7", "chiffre 7", "virgule entre 7 et 3", "chiffre 3",
-                              "séparateur vide entre 3 et 9", "chiffre 9", "séparateur vide entre 9 et 5", "chiffre 5",
-                              "séparateur vide après 5", "séparateur vide", "séparateur vide", "séparateur vide"}));
+                 QStringList({"chiffre 1", "pas de virgule entre 1 et 2", "chiffre 2 (en rouge)",
+                              "pas de virgule entre 2 et 7", "chiffre 7", "virgule entre 7 et 3", "chiffre 3",
+                              "pas de virgule entre 3 et 9", "chiffre 9", "pas de virgule entre 9 et 5", "chiffre 5",
+                              "pas de virgule après 5", "pas de virgule", "pas de virgule", "pas de virgule"}));
         QAccessibleInterface *focused = board->focusChild();
         QVERIFY(focused && focused->state().focused);
         QCOMPARE(focused->text(QAccessible::Name), "chiffre 2");
@@ -584,7 +584,7 @@ private slots:
         Press(Qt::Key_Space);
         QAccessibleInterface *board = QAccessible::queryAccessibleInterface(Get("board"));
         Press(Qt::Key_Right);  // slot 1
-        QCOMPARE(board->focusChild()->text(QAccessible::Name), "séparateur vide entre 1 et 2");
+        QCOMPARE(board->focusChild()->text(QAccessible::Name), "pas de virgule entre 1 et 2");
         Press(Qt::Key_Space);
         QCOMPARE(board->focusChild()->text(QAccessible::Name), "virgule entre 1 et 2");
         Press(Qt::Key_End);

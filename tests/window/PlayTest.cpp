@@ -360,7 +360,7 @@ private slots:
         QCOMPARE(plain->text(QAccessible::Name), "chiffre 7");
         QCOMPARE(plain->text(QAccessible::Description), QString());
         QCOMPARE(comma->text(QAccessible::Name), "virgule entre 7 et 3");
-        QCOMPARE(empty->text(QAccessible::Name), "séparateur vide entre 3 et 9");
+        QCOMPARE(empty->text(QAccessible::Name), "pas de virgule entre 3 et 9");
     }
 
     void quitterClosesTheWindow()

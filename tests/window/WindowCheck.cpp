@@ -78,7 +78,7 @@ QString FromLogic(const std::string &text) { return QString::fromStdString(text)
 
 // What a screen reader says of slot k: whether it holds the comma, then the
 // digits shown on either side of it ("virgule entre 2 et 6", "séparateur
-// vide après 5", "séparateur vide" between two hidden cells).
+// vide après 5", "pas de virgule" between two hidden cells).
 QString SlotSaid(int k)
 {
     const auto digit = [](int i) {
@@ -86,7 +86,7 @@ QString SlotSaid(int k)
         return cell.Visible ? FromLogic(cell.Text).trimmed() : QString();
     };
     const QString left = digit(k), right = digit(k + 1);
-    const QString held = board::Board.Separators[k] == "," ? "virgule" : "séparateur vide";
+    const QString held = board::Board.Separators[k] == "," ? "virgule" : "pas de virgule";
     if (!left.isEmpty() && !right.isEmpty())
         return held + " entre " + left + " et " + right;
     if (!left.isEmpty())

@@ -143,10 +143,10 @@ def main():
         subject.key("Right")
         subject.key("Space")
         until("cell 2 red", lambda: "chiffre 2 (en rouge)" in [said(p) for p in places()])
-        wanted = ["chiffre 1", "séparateur vide entre 1 et 2", "chiffre 2 (en rouge)",
-                  "séparateur vide entre 2 et 7", "chiffre 7", "virgule entre 7 et 3", "chiffre 3",
-                  "séparateur vide entre 3 et 9", "chiffre 9", "séparateur vide entre 9 et 5", "chiffre 5",
-                  "séparateur vide après 5", "séparateur vide", "séparateur vide", "séparateur vide"]
+        wanted = ["chiffre 1", "pas de virgule entre 1 et 2", "chiffre 2 (en rouge)",
+                  "pas de virgule entre 2 et 7", "chiffre 7", "virgule entre 7 et 3", "chiffre 3",
+                  "pas de virgule entre 3 et 9", "chiffre 9", "pas de virgule entre 9 et 5", "chiffre 5",
+                  "pas de virgule après 5", "pas de virgule", "pas de virgule", "pas de virgule"]
         read = [said(p) for p in places()]
         if read != wanted:
             failures.append("the board reads\n  " + "\n  ".join(read))
@@ -157,7 +157,7 @@ def main():
         # The focus a screen reader follows moves with the arrows, past the
         # end too; Home goes back to the first cell.
         subject.key("Right")
-        until("the focus on the slot after cell 2", lambda: focused() == ["séparateur vide entre 2 et 7"])
+        until("the focus on the slot after cell 2", lambda: focused() == ["pas de virgule entre 2 et 7"])
         subject.key("End")
         until("the focus on slot 9", lambda: len(focused()) == 1 and places()[-1].getState().contains(
             pyatspi.STATE_FOCUSED))
