@@ -578,6 +578,8 @@ export async function accessibleIds(page, role, name) {
         }
         return ids;
     }
+    // WebDriver's key of an element reference.
+    const elementKey = 'element-6066-11e4-a52e-4f735466cecf';
     const session = page.backend;
     const found = await session.send('POST', '/elements', { using: 'css selector', value: '[id]' });
     const ids = [];
