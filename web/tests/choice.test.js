@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { endQuestionInPage, kindOf, openPage, readPage, setUp, skipUnless } from './harness.js';
+import { endQuestionInPage, kindOf, openPage, readPage, setUp, skipUnless, withOwnPage } from './harness.js';
 
 let env;
 before(async () => {
@@ -12,15 +12,7 @@ before(async () => {
 });
 after(() => env?.close());
 
-async function withPage(query, body) {
-    const opened = await openPage(env.browser, env.server.url, { query });
-    try {
-        await body(opened.page);
-        assert.deepEqual(opened.errors, [], 'errors on the console');
-    } finally {
-        await opened.context.close();
-    }
-}
+const withPage = (query, body) => withOwnPage(env, { query }, body);
 
 // The shown lines and whether the modes stand.
 const lines = page => page.evaluate(() => {

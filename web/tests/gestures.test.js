@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { assertShowsState, doubleTap, findSeed, Kind, kindOf, modeOf, openPage, read, setUp, skipUnless, tapsAt } from './harness.js';
+import { assertShowsState, doubleTap, findSeed, Kind, kindOf, modeOf, read, setUp, skipUnless, tapsAt, withOwnPage } from './harness.js';
 
 let env;
 before(async () => {
@@ -15,15 +15,7 @@ after(() => env?.close());
 
 const phone = { hasTouch: true, isMobile: true, viewport: { width: 740, height: 360 } };
 
-async function withPage(contextOptions, body) {
-    const opened = await openPage(env.browser, env.server.url, { contextOptions });
-    try {
-        await body(opened.page);
-        assert.deepEqual(opened.errors, [], 'errors on the console');
-    } finally {
-        await opened.context.close();
-    }
-}
+const withPage = (contextOptions, body) => withOwnPage(env, { contextOptions }, body);
 
 // The first question of the kind wanted that also satisfies `also`, started
 // (the mode and "Nouvelle question" pressed inside the page).

@@ -131,6 +131,21 @@ export function pageMismatches(expected) {
 // Lets the page finish what the last input started: a closed message lets
 // the page go on (to the next message, or the state after the event) in a
 // task of its own.
+// A page of its own for `body` (openPage's options), closed after it, its
+// console free of errors.
+export async function withOwnPage(env, options, body) {
+    const opened = await openPage(env.browser, env.server.url, options);
+    try {
+        await body(opened.page);
+        assert.deepEqual(opened.errors, [], 'errors on the console');
+    } finally {
+        await opened.context.close();
+    }
+}
+
+// The logic's state, as the page has it.
+export const stateOf = page => page.evaluate(() => window.virgulon.state());
+
 export const settle = page =>
     page.evaluate(() => new Promise(resolve => setTimeout(() => setTimeout(resolve, 0), 0)));
 

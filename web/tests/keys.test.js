@@ -9,8 +9,8 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
 import {
-    assertShowsState, editsNumber, endQuestion, findSeed, isOperation, Kind, messages, openPage, questionCases as cases, read, settle, setUp,
-    skipUnless, solve,
+    assertShowsState, editsNumber, endQuestion, findSeed, isOperation, Kind, messages, questionCases as cases, read, settle, setUp,
+    skipUnless, solve, stateOf, withOwnPage,
 } from './harness.js';
 
 const { SecondChance, Bravo, AnswerShown: Answer } = messages;
@@ -21,17 +21,8 @@ before(async () => {
 });
 after(() => env?.close());
 
-async function withPage(options, body) {
-    const opened = await openPage(env.browser, env.server.url, options);
-    try {
-        await body(opened.page);
-        assert.deepEqual(opened.errors, [], 'errors on the console');
-    } finally {
-        await opened.context.close();
-    }
-}
+const withPage = (options, body) => withOwnPage(env, options, body);
 
-const stateOf = page => page.evaluate(() => window.virgulon.state());
 
 // The first seed from `from` whose first question, in the mode given, has a
 // solution (and a reading) that `wanted` takes.

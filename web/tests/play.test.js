@@ -5,8 +5,8 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
 import {
-    assertShowsState, editsNumber, endQuestion, findSeed, gesture, isOperation, Kind, messages, modeOf, openPage, questionCases as cases, read,
-    setUp, skipUnless, solve,
+    assertShowsState, editsNumber, endQuestion, findSeed, gesture, isOperation, Kind, messages, modeOf, questionCases as cases, read,
+    setUp, skipUnless, solve, stateOf, withOwnPage,
 } from './harness.js';
 
 const { SecondChance, Bravo, AnswerShown: Answer } = messages;
@@ -17,18 +17,8 @@ before(async () => {
 });
 after(() => env?.close());
 
-// One page per test; its console must stay free of errors.
-async function withPage(options, body) {
-    const opened = await openPage(env.browser, env.server.url, options);
-    try {
-        await body(opened.page);
-        assert.deepEqual(opened.errors, [], 'errors on the console');
-    } finally {
-        await opened.context.close();
-    }
-}
+const withPage = (options, body) => withOwnPage(env, options, body);
 
-const stateOf = page => page.evaluate(() => window.virgulon.state());
 
 // Runs in the page: the message box's OK has the focus.
 function okHasFocus() {
