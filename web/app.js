@@ -405,13 +405,7 @@ addEventListener('touchend', (event) => event.preventDefault(), { passive: false
 // to 7, &niveau=cm1 a class's choice (the teachers' guide says what each
 // holds), narrowed by the other two. The parts that make no sense are
 // dropped, and a line says so; without a choice the modes draw, as in the window.
-const KINDS = [1, 2, 3, 4, 5, 6, 7];
-const FACTORS = [10, 100, 1000];
-const LEVELS = {
-  cm1: { name: 'CM1', kinds: [1, 2, 3, 4, 5, 7], factors: [10] },
-  cm2: { name: 'CM2', kinds: [1, 2, 3, 4, 5, 7], factors: [10, 100, 1000] },
-  '6e': { name: '6e', kinds: KINDS, factors: FACTORS },
-};
+// (KINDS, FACTORS and LEVELS: levels.js, before this file in the page's script.)
 function readChoice(search) {
   const query = new URLSearchParams(search);
   let misunderstood = false;

@@ -4,14 +4,7 @@
 // script, before this) for the class's tablets to scan from the whiteboard.
 const byId = (id) => document.getElementById(id);
 const form = byId('choix');
-const KINDS = [1, 2, 3, 4, 5, 6, 7];
-const FACTORS = [10, 100, 1000];
-// The levels as the page holds them (app.js); the guide says where they come from.
-const LEVELS = {
-  cm1: { kinds: [1, 2, 3, 4, 5, 7], factors: [10] },
-  cm2: { kinds: [1, 2, 3, 4, 5, 7], factors: [10, 100, 1000] },
-  '6e': { kinds: KINDS, factors: FACTORS },
-};
+// KINDS, FACTORS and LEVELS: levels.js, before this file in the script, as in the pupils' page.
 const boxes = (name) => [...form.querySelectorAll(`input[name="${name}"]`)];
 const checked = (name) => boxes(name).filter((box) => box.checked).map((box) => Number(box.value));
 const level = () => form.querySelector('input[name="niveau"]:checked').value;
