@@ -57,7 +57,7 @@ const char *OrNull(const QByteArray &text) { return text.isNull() ? nullptr : te
 // follow a link), owned by the user, closed to everyone else.
 bool Private(const std::string &folder)
 {
-    struct stat status {};
+    struct stat status = {};
     return lstat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == geteuid() &&
            (status.st_mode & (S_IRWXG | S_IRWXO)) == 0;
 }
@@ -196,7 +196,7 @@ struct Identity {
 };
 Identity IdentityOf(const std::string &name)
 {
-    struct stat status {};
+    struct stat status = {};
     return lstat(name.c_str(), &status) == 0 ? Identity{status.st_dev, status.st_ino} : Identity{};
 }
 

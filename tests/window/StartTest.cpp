@@ -171,7 +171,7 @@ struct Found {
 };
 Found Lstat(const QString &path)
 {
-    struct stat status {};
+    struct stat status = {};
     if (lstat(path.toLocal8Bit().constData(), &status) != 0)
         return {};
     return {status.st_dev, status.st_ino, status.st_mode};
