@@ -83,9 +83,10 @@ constexpr bool IsOperation(QuestionKind kind)
     return false;
 }
 
-// Kinds 4 to 7: the pupil edits the number itself. A double-click removes
-// the comma, and "Rétablir" brings the number back, as the second chance does.
-constexpr bool HasRestore(QuestionKind kind)
+// Kinds 4 to 7, where the pupil edits the number itself: a double-click on
+// a slot empties it, and "Rétablir" brings the number back, as the second
+// chance does.
+constexpr bool DoubleClickEmptiesSlot(QuestionKind kind)
 {
     switch (kind) {
     case QuestionKind::Zeros:
@@ -164,6 +165,13 @@ struct RadioGroup {
     std::array<std::string, 7> Items = PlaceNameItems;
 };
 
+// The page's choice of questions, from its address (the window has none):
+// the kinds drawn and the factors of kinds 5 to 7. Empty, the mode decides.
+struct QuestionChoice {
+    std::uint8_t Kinds = 0;    // bit k - 1 for kind k drawn; 0: no choice, the mode draws
+    std::uint8_t Factors = 0;  // bit e - 1 for 10^e in kinds 5-7 (10, 0,1 and : 10 for e = 1); 0: all three
+};
+
 struct ControlState {
     Label Label1;            // the prompt
     Label Label11;           // the operation line of kinds 5-7
@@ -178,9 +186,10 @@ struct ControlState {
     } RadioButton1;  // "Uniquement des questions sur les chiffres"
     struct {
         bool Visible = false;
-    } help;                // the help panel
-    Label aide;            // the help text inside it
-    bool Closing = false;  // "Quitter" asked the main window to close
+    } help;                 // the help panel
+    Label aide;             // the help text inside it
+    bool Closing = false;   // "Quitter" asked the main window to close
+    QuestionChoice Choice;  // the page's choice of questions; none in the window
 };
 
 // The one game. Implicitly used by every routine of the logic.

@@ -1,6 +1,8 @@
 // The question flow: new question, check with one second chance, answer.
 #include "flow/Flow.h"
 
+#include <array>
+
 #include "board/Board.h"
 #include "questions/Digits.h"
 #include "questions/Operations.h"
@@ -14,10 +16,18 @@ namespace {
 bool InProgress() { return Question.Kind != QuestionKind::None; }
 
 // The one place a draw becomes a kind: the mode draws among all kinds or
-// among the questions on digits, which come first.
+// among the questions on digits, which come first; a choice of kinds, among
+// those chosen, in the same order.
 QuestionKind DrawKind()
 {
-    const int count = Controls.RadioButton1.Checked ? DigitKindCount : static_cast<int>(QuestionKinds.size());
+    std::array<QuestionKind, QuestionKinds.size()> chosen{};
+    int count = 0;
+    for (const QuestionKind kind : QuestionKinds)
+        if (Controls.Choice.Kinds & (1u << (KindNumber(kind) - 1)))
+            chosen[static_cast<std::size_t>(count++)] = kind;
+    if (count > 0)
+        return chosen[static_cast<std::size_t>(Random(count))];
+    count = Controls.RadioButton1.Checked ? DigitKindCount : static_cast<int>(QuestionKinds.size());
     return QuestionKinds[static_cast<std::size_t>(Random(count))];
 }
 }  // namespace
@@ -113,7 +123,7 @@ void Label2DblClick(int slot)
 {
     if (slot < 1 || slot > 9)
         return;
-    if (HasRestore(Question.Kind))
+    if (DoubleClickEmptiesSlot(Question.Kind))
         Board.Separators[slot].clear();
 }
 

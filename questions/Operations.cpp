@@ -3,6 +3,7 @@
 // pupil adds. The result's units digit is cell q = ResultSlot().
 #include "questions/Operations.h"
 
+#include <array>
 #include <string>
 
 #include "board/Board.h"
@@ -18,6 +19,19 @@ int p() { return Question.Position; }
 int e() { return Question.Exponent; }
 int d() { return Question.DroppedZeros; }
 bool IsWhole() { return p() == m() + 3; }
+
+// e, 1..3, drawn among the factors the page's choice allows (all three without one).
+int DrawExponent()
+{
+    std::array<int, 3> allowed{};
+    int count = 0;
+    for (int exponent = 1; exponent <= 3; ++exponent)
+        if (Controls.Choice.Factors == 0 || (Controls.Choice.Factors & (1u << (exponent - 1))))
+            allowed[static_cast<std::size_t>(count++)] = exponent;
+    if (count == 0)
+        return Random(3) + 1;
+    return allowed[static_cast<std::size_t>(Random(count))];
+}
 
 // Kind 5 moves the comma e places right, kinds 6 and 7 e places left.
 bool CommaMovesRight()
@@ -131,7 +145,7 @@ void MakeOperand()
 
 void MakeOperation()
 {
-    Question.Exponent = static_cast<std::int8_t>(Random(3) + 1);
+    Question.Exponent = static_cast<std::int8_t>(DrawExponent());
     Question.PowerOfTen = 1;
     for (int i = 0; i < e(); ++i)
         Question.PowerOfTen = static_cast<std::uint16_t>(Question.PowerOfTen * 10);

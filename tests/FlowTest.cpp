@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <set>
 
 #include "Game.h"
@@ -189,3 +190,63 @@ TEST_F(QuestionFlow, NewQuestionIsRefusedWhileOneIsInProgress)
 }
 
 }  // namespace
+
+// The page's choice of questions: over many seeded questions, only the kinds
+// chosen and, in kinds 5 to 7, only the factors allowed, each kind about as
+// often as the others; the mode no longer counts.
+struct ChoiceCase {
+    const char *name;
+    std::uint8_t kinds, factors;
+    std::set<int> expectedKinds, expectedExponents;  // exponents seen in kinds 5-7
+};
+
+TEST_F(QuestionFlow, ChoiceDrawsOnlyWhatItAllows)
+{
+    const std::vector<ChoiceCase> cases = {
+        {"x and : 10 only", 0b1010000, 0b001, {5, 7}, {1}},
+        {"the three operations by 10 and 100", 0b1110000, 0b011, {5, 6, 7}, {1, 2}},
+        {"x 1000 only", 0b0010000, 0b100, {5}, {3}},
+        {"the digits but the zeros, every factor", 0b0000111, 0, {1, 2, 3}, {}},
+        {"one kind", 0b0001000, 0, {4}, {}},
+        {"the factors alone: every kind, by 10", 0, 0b001, {1, 2, 3, 4, 5, 6, 7}, {1}},
+    };
+    for (const ChoiceCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetGame();
+        SeedRandom(2027);
+        Controls.Choice = {c.kinds, c.factors};
+        flow::RadioButton2Click();  // the mode would allow every kind
+        std::map<int, int> kinds;
+        std::set<int> exponents;
+        const int questions = 2100;
+        for (int i = 0; i < questions; ++i) {
+            flow::Button1Click();
+            ++kinds[KindNumber(Question.Kind)];
+            if (IsOperation(Question.Kind))
+                exponents.insert(Question.Exponent);
+            FinishQuestion();
+        }
+        std::set<int> seen;
+        for (const auto &[kind, count] : kinds) {
+            seen.insert(kind);
+            const double share = static_cast<double>(count) / questions;
+            const double fair = 1.0 / static_cast<double>(c.expectedKinds.size());
+            EXPECT_NEAR(share, fair, 0.25 * fair) << "kind " << kind << " drawn " << count << " times";
+        }
+        EXPECT_EQ(seen, c.expectedKinds);
+        if (c.expectedKinds.count(5) + c.expectedKinds.count(6) + c.expectedKinds.count(7) > 0)
+            EXPECT_EQ(exponents, c.expectedExponents);
+        else
+            EXPECT_TRUE(exponents.empty());
+    }
+}
+
+TEST_F(QuestionFlow, NoChoiceLetsTheModeDraw)
+{
+    // Factors allowed but no kind chosen: the mode still draws the kinds.
+    Controls.Choice = {0, 0b010};
+    EXPECT_EQ(KindsDrawn(true).count(QuestionKind::Multiply), 0u);
+    Controls.Choice = {};
+    ResetGame();
+    EXPECT_EQ(Controls.Choice.Kinds, 0) << "the start state has no choice";
+}

@@ -203,4 +203,10 @@ PAGE_EXPORT const char *ResetGame()
     return State();
 }
 
+PAGE_EXPORT const char *ChooseQuestions(int kinds, int factors)
+{
+    board::Controls.Choice = {static_cast<std::uint8_t>(kinds & 0x7f), static_cast<std::uint8_t>(factors & 7)};
+    return State();
+}
+
 }  // extern "C"

@@ -30,4 +30,8 @@ const char *State();
 void SeedRandom(std::uint32_t seed);
 // Back to the start state (the random source runs on); returns the state.
 const char *ResetGame();
+// The page's choice of questions, from its address: kinds, bit k - 1 for
+// kind k (0: the mode draws); factors of kinds 5 to 7, bit e - 1 for 10^e
+// (0: all three). ResetGame forgets it. Returns the state.
+const char *ChooseQuestions(int kinds, int factors);
 }

@@ -1,18 +1,22 @@
-// The page's one script: like the window, it forwards every click to the
-// logic (the WebAssembly module) and then writes every element from the
-// logic's state. It holds no state of its own. In the site, make-site puts
-// the module's code before it and its WebAssembly, in base64, in wasmBase64,
-// all in one file; the page runs it as the parser reaches the end of the
-// page, so that the logic and the form are ready together, before the
-// browser first draws.
-import Module from './virgulon.js';
+// The page's script: like the window, it forwards every click to the logic
+// and then writes every element from the logic's state. It holds no state of
+// its own. The logic is the page's other script, just before this one:
+// emscripten's module, which defines its factory, VirgulonLogic. The page
+// runs both as the parser reaches its end, so that the logic and the form
+// are ready together, before the browser first draws.
 
 const byId = (id) => document.getElementById(id);
 const fm = byId('fm');
 const dialog = byId('message');
 const cells = Array.from({ length: 10 }, (_, i) => byId(`Edit${i + 1}`));
 const slots = Array.from({ length: 9 }, (_, k) => byId(`Label${k + 2}`));
-const places = Array.from({ length: 7 }, (_, item) => byId(`RadioGroup1Item${item}`));
+const names = Array.from({ length: 7 }, (_, item) => byId(`RadioGroup1Item${item}`));
+// The board's places in reading order, as make-site writes them: cell 1,
+// slot 1, cell 2 ... slot 9, cell 10.
+const board = byId('board');
+const boardPlaces = [...board.children];
+const ok = byId('ok');
+const spoken = byId('annonce');
 
 // The whole design box fits the screen, aspect kept. The page's own area is
 // measured, not innerWidth: on a phone, innerWidth follows the zoom, and a
@@ -50,6 +54,15 @@ function setLabel(element, name) {
   else element.removeAttribute('aria-label');
 }
 
+// A digit of the board as the pupil sees it ('' for none); the slot k (1..9)
+// as a screen reader says it: whether it holds the comma, between which digits.
+const digitOf = (state, i) => (state.cells[i - 1]?.visible ? state.cells[i - 1].text.trim() : '');
+function slotName(state, k) {
+  const [left, right] = [digitOf(state, k), digitOf(state, k + 1)];
+  const where = left && right ? ` entre ${left} et ${right}` : right ? ` avant ${right}` : left ? ` après ${left}` : '';
+  return `${state.slots[k - 1] === ',' ? 'virgule' : 'pas de virgule'}${where}`;
+}
+
 function render(state) {
   state.cells.forEach((cell, i) => {
     const element = cells[i];
@@ -63,15 +76,16 @@ function render(state) {
   });
   state.slots.forEach((text, k) => {
     slots[k].textContent = text;
-    setLabel(slots[k], text === ',' ? 'virgule' : 'séparateur vide');
+    setLabel(slots[k], slotName(state, k + 1));
   });
+  keepRoving();
   byId('Label1').textContent = state.Label1;
   byId('Label11').textContent = state.Label11;
   for (const button of ['Button1', 'Button2', 'Button5', 'Button6', 'Button7']) byId(button).hidden = !state[button];
   byId('RadioButton1').checked = state.RadioButton1;
   byId('RadioButton2').checked = !state.RadioButton1;
   const group = state.RadioGroup1;
-  places.forEach((input, item) => {
+  names.forEach((input, item) => {
     input.checked = item === group.itemIndex;
     input.nextSibling.data = group.items[item];
   });
@@ -151,7 +165,6 @@ function answer() {
   answered = null;
   resolve?.();
 }
-byId('ok').addEventListener('click', answer);  // a click, Enter or Space
 dialog.addEventListener('cancel', (event) => {  // Escape
   event.preventDefault();
   answer();
@@ -166,41 +179,163 @@ dialog.addEventListener('mousedown', (event) => {
 // An installed app's window closes; a page in a browser tab goes back to its start.
 function quit() {
   if (matchMedia('(display-mode: standalone), (display-mode: minimal-ui)').matches) window.close();
-  render(JSON.parse(logic.ccall('ResetGame', 'string', [], [])));
+  render(choose(JSON.parse(logic.ccall('ResetGame', 'string', [], []))));
 }
 
-// Each event is handled to its end, messages included, before the next one
-// counts; until then the board takes none.
+// --- The board's one Tab stop -------------------------------------------------
+
+// One place of the board is in the Tab order (tabindex 0), the others are
+// reached with the arrows. It is always a place the pupil can reach: a
+// hidden cell passes it on to the nearest place shown, the next one first,
+// and the focus goes with it.
+let roving = boardPlaces.find((place) => place.tabIndex === 0);
+const reachable = () => boardPlaces.filter((place) => !place.hidden);
+function setRoving(place) {
+  if (place === roving) return;
+  roving.tabIndex = -1;
+  place.tabIndex = 0;
+  roving = place;
+}
+function keepRoving() {
+  if (!roving.hidden) return;
+  const at = boardPlaces.indexOf(roving);
+  const shown = reachable();
+  const next = shown.find((place) => boardPlaces.indexOf(place) > at) ?? shown.at(-1);
+  const focused = document.activeElement === roving;
+  setRoving(next);
+  if (focused) next.focus();
+}
+function focusPlace(place) {
+  setRoving(place);
+  place.focus();
+}
+
+// --- What the pupil hears -------------------------------------------------------
+
+// The number as the board shows it, "30,07".
+const numberOf = (state) => state.cells.map((_, i) => digitOf(state, i + 1) + (state.slots[i] === ',' && i < 9 ? ',' : '')).join('');
+// A short sentence on what an event changed: the prompt when a question
+// starts, else what became of the board; '' when nothing changed.
+function changeOf(name, before, after) {
+  if (name === 'Button1Click' && !after.Button1) return [after.Label1, after.Label11].filter(Boolean).join(' ');
+  const said = [];
+  if (after.cells.some((cell, i) => cell.visible !== before.cells[i].visible || cell.text !== before.cells[i].text))
+    said.push(`Le nombre est maintenant ${numberOf(after) || 'effacé'}.`);
+  if (after.slots.join() !== before.slots.join()) {
+    const comma = after.slots.indexOf(',') + 1;
+    said.push(comma ? `La virgule est maintenant ${slotName(after, comma).replace(/^virgule ?/, '') || 'placée'}.` : 'Il n\'y a plus de virgule.');
+  }
+  const red = after.cells.findIndex((cell) => cell.red) + 1;
+  if (red !== before.cells.findIndex((cell) => cell.red) + 1)
+    said.push(red ? `Le chiffre ${digitOf(after, red)} est en rouge.` : 'Plus aucun chiffre en rouge.');
+  return said.join(' ');
+}
+function say(text) {
+  if (text) spoken.textContent = text;
+}
+
+// --- Events -----------------------------------------------------------------------
+
+// The logic's handler of a gesture on a control, as the window's: a click, or
+// the second click of a double-click (`double`), which only a slot tells
+// apart (a cell takes none; a button takes it as a click); null where the
+// logic has none (the guide's link).
+const clickOf = new Map([
+  ...[1, 2, 3, 4, 5, 6, 7].map((n) => [byId(`Button${n}`), [`Button${n}Click`]]),
+  [byId('RadioButton1'), ['RadioButton1Click']],
+  [byId('RadioButton2'), ['RadioButton2Click']],
+  ...names.map((input, item) => [input, ['RadioGroup1Click', item]]),
+  ...cells.map((cell, i) => [cell, ['Edit1Click', i + 1]]),
+  ...slots.map((slot, k) => [slot, ['Label2Click', k + 1]]),
+]);
+function callOf(control, double) {
+  if (!double) return clickOf.get(control) ?? null;
+  if (cells.includes(control)) return null;
+  return slots.includes(control) ? ['Label2DblClick', slots.indexOf(control) + 1] : clickOf.get(control) ?? null;
+}
+
+// One gesture on a control, from the mouse, a finger or a key. Each event is
+// handled to its end, messages included, before the next one counts; until
+// then the form takes none (the message box's OK takes its own). Returns
+// false for a gesture refused, null for a control the logic does not hear from.
 let busy = false;
-function handle(name, ...args) {
-  if (busy || !logic) return false;
+function handle(control, double = false) {
+  if (control === ok) {
+    answer();
+    return true;
+  }
+  const call = callOf(control, double);
+  if (!call) return null;
+  if (busy || !logic || control.matches(':disabled')) return false;
   busy = true;
-  play(name, args);
+  play(call);
   return true;
 }
-async function play(name, args) {
+async function play([name, ...args]) {
+  const before = JSON.parse(logic.ccall('State', 'string', [], []));
+  const focused = document.activeElement;
+  let shown = false;
   try {
     const reply = call(name, ...args);
     for (const message of reply.messages) {
       render(message.state);
+      shown = true;
       await showMessage(message.text);
     }
     if (dialog.open) dialog.close();
     render(reply.state);
+    refocus(name, focused, shown, reply.state);
+    say(changeOf(name, before, reply.state));
     if (reply.state.closing) quit();
   } finally {
     busy = false;
   }
 }
 
-for (const n of [1, 2, 3, 4, 5, 6, 7]) byId(`Button${n}`).addEventListener('click', () => handle(`Button${n}Click`));
-// A radio button the logic does not hear from keeps its state.
-const radio = (input, name, ...args) => input.addEventListener('click', (event) => {
-  if (!handle(name, ...args)) event.preventDefault();
+// The focus goes where the pupil's next step is: after "Nouvelle question",
+// on the board, or on the place names the question asks for; after a
+// message, back where it was, or on "Nouvelle question" once the question is
+// over; from a control that went out of view, onto the board.
+const canFocus = (element) => element instanceof HTMLElement && element !== document.body &&
+  element.checkVisibility({ visibilityProperty: true }) && !element.matches(':disabled');
+function refocus(name, focused, messaged, state) {
+  if (name === 'Button1Click' && !state.Button1) {
+    if (state.RadioGroup1.visible) names[Math.max(state.RadioGroup1.itemIndex, 0)].focus();
+    else focusPlace(reachable()[0]);
+  } else if (messaged && state.Button1) {
+    byId('Button1').focus();
+  } else if (messaged || (focused !== document.body && fm.contains(focused))) {
+    if (!canFocus(focused)) roving.focus();
+    else if (document.activeElement !== focused) focused.focus();
+  }
+}
+
+// Inside the board, Left and Right go from place to place in reading order,
+// Home and End to the first and the last; Space or Enter is a click on the
+// place, Delete or Backspace on a slot its double-click (the click, then the
+// double-click, as the mouse makes them).
+board.addEventListener('keydown', (event) => {
+  const place = event.target;
+  if (!boardPlaces.includes(place) || event.altKey || event.ctrlKey || event.metaKey) return;
+  const shown = reachable();
+  const at = boardPlaces.indexOf(place);
+  const to = {
+    ArrowLeft: shown.findLast((other) => boardPlaces.indexOf(other) < at),
+    ArrowRight: shown.find((other) => boardPlaces.indexOf(other) > at),
+    Home: shown[0],
+    End: shown.at(-1),
+  };
+  if (event.key in to) {
+    if (to[event.key]) focusPlace(to[event.key]);
+  } else if (event.key === 'Enter' || event.key === ' ') {
+    if (!event.repeat) handle(place);
+  } else if ((event.key === 'Delete' || event.key === 'Backspace') && slots.includes(place)) {
+    if (!event.repeat && handle(place)) handle(place, true);
+  } else {
+    return;
+  }
+  event.preventDefault();
 });
-radio(byId('RadioButton1'), 'RadioButton1Click');
-radio(byId('RadioButton2'), 'RadioButton2Click');
-places.forEach((input, item) => radio(input, 'RadioGroup1Click', item));
 
 // What a gesture is, the page decides itself from pointer events, so that it
 // means the same in every browser. With the mouse, a click is the browser's
@@ -222,34 +357,24 @@ const controlOf = (element) => {
   return found.tagName === 'LABEL' ? found.control : found;
 };
 let lastClick = null;   // { control, detail }: the last click anywhere
-let doubleClick = false; // the click being handled is a double-click's second
 let lastTap = null;     // { control, x, y, time, count }: the finger's last tap
 const pressed = new Map();  // pointerId: where and when a finger touched
 
-function activate(control, double) {
-  const cell = cells.indexOf(control);
-  const slot = slots.indexOf(control);
-  if (cell >= 0) {
-    if (!double) handle('Edit1Click', cell + 1);
-  } else if (slot >= 0) {
-    handle(double ? 'Label2DblClick' : 'Label2Click', slot + 1);
-  } else if (!control.disabled) {
-    control.click();  // a button or a radio button: its own click handler
-  }
-}
-
 addEventListener('click', (event) => {
   const control = controlOf(event.target);
-  doubleClick = event.detail > 0 && event.detail % 2 === 0 && lastClick?.control === control &&
+  const double = event.detail > 0 && event.detail % 2 === 0 && lastClick?.control === control &&
     lastClick.detail === event.detail - 1;
   lastClick = { control, detail: event.detail };
-}, true);
-cells.forEach((cell) => cell.addEventListener('contextmenu', (event) => event.preventDefault()));
-for (const control of [...cells, ...slots]) {
-  control.addEventListener('mousedown', (event) => event.preventDefault());  // no focus, no selection
-  control.addEventListener('click', () => activate(control, doubleClick));
-}
-slots.forEach((slot) => slot.setAttribute('role', 'button'));  // a slot takes clicks, as a label of the window does
+  // A click on a label's text: the browser clicks its control next.
+  if (!control || (control !== event.target && event.target.closest('label'))) return;
+  // A radio button the logic does not hear from keeps its state.
+  if (handle(control, double) === false) event.preventDefault();
+});
+// Pressing a place neither focuses nor selects it; a cell has no menu.
+board.addEventListener('mousedown', (event) => event.preventDefault());
+board.addEventListener('contextmenu', (event) => {
+  if (event.target.closest('.cell')) event.preventDefault();
+});
 
 addEventListener('pointerdown', (event) => {
   if (event.pointerType !== 'touch') return;  // a mouse or a pen clicks
@@ -268,26 +393,138 @@ addEventListener('pointerup', (event) => {
   const again = lastTap && lastTap.control === control && touch.time - lastTap.time <= doubleTap.time &&
     Math.hypot(touch.x - lastTap.x, touch.y - lastTap.y) <= doubleTap.distance;
   lastTap = { ...touch, count: again ? lastTap.count + 1 : 1 };
-  if (control) activate(control, lastTap.count % 2 === 0);
+  // A control of the form's: its handler; the guide's link: the browser follows it.
+  if (control && handle(control, lastTap.count % 2 === 0) === null) control.click();
 }, true);
 // The finger's taps are the page's: the browser's click after them is
-// cancelled, and with it its guess at the control meant (the guide's link
-// too is followed by its tap's own click).
+// cancelled, and with it its guess at the control meant.
 addEventListener('touchend', (event) => event.preventDefault(), { passive: false, capture: true });
 
-const wasmBinary = Uint8Array.fromBase64?.(wasmBase64) ?? Uint8Array.from(atob(wasmBase64), (c) => c.charCodeAt(0));
-logic = await Module({ wasmBinary });
-const seed = new URLSearchParams(location.search).get('seed');
-const now = new Date();
-// Seeded from the time of day as the window is, unless a seed is asked for.
-window.virgulon.seed(seed !== null && /^\d+$/.test(seed) ? Number(seed)
-  : ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 1000 + now.getMilliseconds());
-render(window.virgulon.state());
-// Until now the form was out of the layout, so that measuring the page lays
-// out nothing; it is laid out once, as it first shows.
-fit();
-fm.classList.remove('loading');
-readyResolve();
+// The teacher's choice of questions, from the page's address:
+// ?questions=5,7 the kinds drawn, &facteurs=10,100 the factors of kinds 5
+// to 7, &niveau=cm1 a class's choice (the teachers' guide says what each
+// holds), narrowed by the other two. The parts that make no sense are
+// dropped, and a line says so; without a choice the modes draw, as in the window.
+const KINDS = [1, 2, 3, 4, 5, 6, 7];
+const FACTORS = [10, 100, 1000];
+const LEVELS = {
+  cm1: { name: 'CM1', kinds: [1, 2, 3, 4, 5, 7], factors: [10] },
+  cm2: { name: 'CM2', kinds: [1, 2, 3, 4, 5, 7], factors: [10, 100, 1000] },
+  '6e': { name: '6e', kinds: KINDS, factors: FACTORS },
+};
+function readChoice(search) {
+  const query = new URLSearchParams(search);
+  let misunderstood = false;
+  // A list of numbers among `allowed`: the ones understood, or null when it is not there.
+  const list = (name, allowed) => {
+    if (!query.has(name)) return null;
+    const items = query.getAll(name).join(',').split(',').map((item) => item.trim()).filter(Boolean);
+    const understood = items.filter((item) => /^\d+$/.test(item) && allowed.includes(Number(item))).map(Number);
+    if (items.length === 0 || understood.length < items.length) misunderstood = true;
+    return understood.length > 0 ? understood : null;
+  };
+  let level = null;
+  if (query.has('niveau')) {
+    level = LEVELS[query.get('niveau').trim().toLowerCase()] ?? null;
+    if (!level) misunderstood = true;
+  }
+  // Narrowed within what is there; a list that leaves nothing is dropped.
+  const narrow = (base, asked) => {
+    if (!asked) return base;
+    const left = base.filter((value) => asked.includes(value));
+    if (left.length === 0) misunderstood = true;
+    return left.length > 0 ? left : base;
+  };
+  const askedKinds = list('questions', KINDS);
+  const askedFactors = list('facteurs', FACTORS);
+  const chosen = level !== null || askedKinds !== null || askedFactors !== null;
+  return {
+    chosen,
+    level: level?.name ?? null,
+    kinds: chosen ? narrow(level?.kinds ?? KINDS, askedKinds) : null,
+    factors: chosen ? narrow(level?.factors ?? FACTORS, askedFactors) : null,
+    misunderstood,
+  };
+}
+// The choice in words a pupil reads.
+function describeChoice({ level, kinds, factors }) {
+  const or = (words) => (words.length > 1 ? `${words.slice(0, -1).join(', ')} ou ${words.at(-1)}` : words[0]);
+  const whole = or(factors.map(String));
+  const tenths = or(factors.map((factor) => `0,${'0'.repeat(String(factor).length - 2)}1`));
+  const has = (kind) => kinds.includes(kind);
+  const parts = [];
+  if (has(1)) parts.push('placer la virgule');
+  if (has(2)) parts.push("nommer le rang d'un chiffre");
+  if (has(3)) parts.push("montrer le chiffre d'un rang");
+  if (has(4)) parts.push('ôter les zéros inutiles');
+  if (has(5) && has(7)) parts.push(`multiplier et diviser par ${whole}`);
+  else if (has(5)) parts.push(`multiplier par ${whole}`);
+  else if (has(7)) parts.push(`diviser par ${whole}`);
+  if (has(6)) parts.push(`multiplier par ${tenths}`);
+  const what = kinds.length === KINDS.length && factors.length === FACTORS.length ? 'toutes les questions' : parts.join(', ');
+  return `Questions choisies par l'enseignant${level ? ` (${level})` : ''}\u00a0: ${what}`;
+}
+const choice = readChoice(location.search);
+const mask = (values, all) => values.reduce((bits, value) => bits | (1 << all.indexOf(value)), 0);
+// The logic draws what the choice allows; a start (or "Quitter") without one is the window's.
+function choose(state) {
+  if (!choice.chosen) return state;
+  return JSON.parse(logic.ccall('ChooseQuestions', 'string', ['number', 'number'],
+    [mask(choice.kinds, KINDS), mask(choice.factors, FACTORS)]));
+}
+function showChoice() {
+  if (choice.chosen) {
+    byId('choisi').textContent = describeChoice(choice);
+    byId('choisi').hidden = false;
+    for (const mode of fm.querySelectorAll('.radio')) mode.hidden = true;
+  }
+  if (choice.misunderstood) {
+    byId('incompris').textContent = "Une partie du lien n'a pas été comprise\u00a0: elle est laissée de côté.";
+    byId('incompris').hidden = false;
+  }
+}
+
+// When the page cannot start, it says why in place of the form, in words a
+// teacher can pass on: which file failed. (When this script does not run at
+// all, the page says so itself a few seconds later: see #start-failure.)
+function startFailed(cause) {
+  fm.hidden = true;
+  byId('start-cause').textContent = cause;
+  byId('start-failure').classList.add('said');
+}
+const fileOf = (element) => element?.getAttribute('src') ?? element?.getAttribute('href') ?? '?';
+// The stylesheet came whole when its last rule is there (make-site writes it).
+const styled = getComputedStyle(document.documentElement).getPropertyValue('--stylesheet-whole').trim() === '1';
+const logicFile = fileOf(document.scripts[0]);
+if (!styled) {
+  startFailed(`La feuille de style de la page, ${fileOf(document.querySelector('link[rel=stylesheet]'))}, ` +
+    'n’a pas été chargée en entier\u00a0: elle manque sur le serveur, est incomplète, ou l’en-tête ' +
+    'Content-Security-Policy la refuse (il doit permettre style-src \'self\').');
+} else if (typeof VirgulonLogic !== 'function') {
+  startFailed(`Le programme de la page, ${logicFile}, n’a pas été chargé\u00a0: il manque sur le serveur, ` +
+    'est incomplet, ou l’en-tête Content-Security-Policy le refuse.');
+} else {
+  try {
+    logic = await VirgulonLogic();
+  } catch (error) {
+    startFailed(`La logique du programme (${logicFile}) n’a pas pu démarrer dans ce navigateur\u00a0: ${error}.`);
+  }
+}
+if (logic) {
+  const seed = new URLSearchParams(location.search).get('seed');
+  const now = new Date();
+  // Seeded from the time of day as the window is, unless a seed is asked for.
+  window.virgulon.seed(seed !== null && /^\d+$/.test(seed) ? Number(seed)
+    : ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 1000 + now.getMilliseconds());
+  showChoice();
+  render(choose(window.virgulon.state()));
+  byId('start-failure').hidden = true;
+  // Until now the form was out of the layout, so that measuring the page lays
+  // out nothing; it is laid out once, as it first shows.
+  fit();
+  fm.classList.remove('loading');
+  readyResolve();
+}
 // The slots' bold comma: its file is on its way (preloaded); the face is
 // ready before the first question's board rather than after it.
 document.fonts.load(`bold 37px "Comic Neue"`, ',').catch(() => {});
@@ -300,4 +537,39 @@ const whenIdle = (task) => ('requestIdleCallback' in window ? requestIdleCallbac
 // each check for a new release ('none'), whatever the server's caching headers.
 const registerWorker = () => setTimeout(() => whenIdle(() =>
   navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).catch(() => {})), 2000);
-if ('serviceWorker' in navigator) addEventListener('load', registerWorker, { once: true });
+if (logic && 'serviceWorker' in navigator) addEventListener('load', registerWorker, { once: true });
+
+// A newer release on the server: the page asks for release.txt past every
+// cache at each load, a little after it, and compares it with its own. With
+// a worker, the worker is asked to check now (it installs the new release
+// whole, and the next load is it). Without one (plain http), a page that the
+// browser keeps for a year would never change: the page is fetched again
+// from the server into the browser's cache, and reloaded, once per release
+// in a tab. The new page names its own files (content names): whole.
+async function takeNewerRelease() {
+  const own = document.querySelector('meta[name="virgulon-release"]').content;
+  let served;
+  try {
+    const response = await fetch('release.txt', { cache: 'no-store' });
+    served = response.ok ? (await response.text()).trim() : own;
+  } catch {
+    return;  // offline
+  }
+  if (!/^[0-9a-f]{12}$/.test(served) || served === own) return;
+  const registration = await navigator.serviceWorker?.getRegistration().catch(() => undefined);
+  if (registration?.active) {
+    await registration.update().catch(() => {});
+    return;
+  }
+  const asked = `virgulon ${location.pathname} ${served}`;
+  try {
+    if (sessionStorage.getItem(asked)) return;
+    sessionStorage.setItem(asked, 'asked');
+  } catch {
+    return;  // no way to tell a reload already tried
+  }
+  const page = new URL(location.href);
+  page.hash = '';
+  if ((await fetch(page, { cache: 'reload' }).catch(() => null))?.ok) location.reload();
+}
+addEventListener('load', () => setTimeout(() => whenIdle(takeNewerRelease), 1000), { once: true });

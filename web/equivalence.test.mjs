@@ -3,17 +3,20 @@
 // logic (the same web/Page.cpp, driven by page_driver) gives the same reply,
 // messages and state, after every event.
 //
-//   VIRGULON_PAGE_MODULE=build-web/page/virgulon.js VIRGULON_PAGE_DRIVER=build/web/page_driver \
+//   VIRGULON_PAGE_MODULE=build-web/page/virgulon.cjs VIRGULON_PAGE_DRIVER=build/web/page_driver \
 //     node --test web/equivalence.test.mjs
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { resolve } from 'node:path';
 
+import { Kind, kinds, messages } from './tests/harness.js';
+
 const root = new URL('..', import.meta.url).pathname;
-// The module that make-site writes into the page, as it is.
-const pageModule = resolve(root, process.env.VIRGULON_PAGE_MODULE ?? 'build-web/page/virgulon.js');
+// The logic's module that the page runs, as it is (in node, require() returns its factory).
+const pageModule = resolve(root, process.env.VIRGULON_PAGE_MODULE ?? 'build-web/page/virgulon.cjs');
 const driver = resolve(root, process.env.VIRGULON_PAGE_DRIVER ?? 'build/web/page_driver');
 const EVENTS = 12000;
 
@@ -76,13 +79,12 @@ function playOnModule(module, seed) {
 
 test('the WebAssembly module and the native logic give the same reply after every event of a seeded session', async () => {
   assert.ok(existsSync(pageModule), `no ${pageModule}: build the page first (tools/web --build-only)`);
-  const { default: Module } = await import(pageModule);
-  const module = await Module({ wasmBinary: readFileSync(pageModule.replace(/\.js$/, '.wasm')) });
+  const module = await createRequire(import.meta.url)(pageModule)();
   const { lines, replies, seen } = playOnModule(module, 20261215);
 
   // The session is worth comparing: every kind, every message.
-  assert.deepEqual([...seen.kinds].sort(), [0, 1, 2, 3, 4, 5, 6, 7]);
-  for (const message of ['Bravo !', 'Non, voici la réponse...', 'Non, vous avez droit à une seconde chance']) {
+  assert.deepEqual([...seen.kinds].sort(), [Kind.None, ...kinds]);
+  for (const message of [messages.Bravo, messages.AnswerShown, messages.SecondChance]) {
     assert.ok(seen.messages.has(message), message);
   }
 

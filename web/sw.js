@@ -1,11 +1,12 @@
 // Keeps the files of one release of the page in one cache, so that after one
 // visit the page opens and plays with the network off, and a new release
 // takes over whole or not at all. make-site writes the release (a digest of
-// every file, which the page carries too) and the list of files; the files
-// that the page names (script, style, fonts) carry a digest of their bytes
-// in their names.
+// every file, which the page carries too), every file with the SHA-256 of
+// its bytes, and the pattern of the names of the files that the page names
+// (script, style, fonts), which carry a digest of their bytes.
 const RELEASE = '@RELEASE@';
 const FILES = @FILES@;
+const NAMED = new RegExp(@NAMED@);
 
 // Each copy of the site on an origin (/classe-a/, /classe-b/ ...) has its
 // own worker and its own caches: named for its folder, then its release.
@@ -16,31 +17,38 @@ const CACHE = PREFIX + RELEASE;
 const WHOLE = new URL('.release-stored', SCOPE).href;
 
 const address = (file) => new URL(file, SCOPE).href;
-const mine = new Set(FILES.map(address));
-// A file of another release of this copy: the names make-site gives.
-const named = /^(?:app\.[0-9a-f]{10}\.js|style\.[0-9a-f]{10}\.css|fonts\/comic(?:-bold)?\.[0-9a-f]{10}\.woff2)$/;
+// The release on the server, which the page asks for at each load.
+const PROBE = address('@RELEASE_PROBE@');
+const mine = new Set(Object.keys(FILES).map(address));
 
-// Every file from the server itself, never from the browser's HTTP cache
-// (which would hand over the previous release's files under the new
-// release's name), each a whole 200 of this origin, and the page of this
-// very release; only then stored. A file named after its bytes can only be
-// those bytes: for it the server is asked whether the browser's copy is
-// still its own (an answer without a body, 304, when it is), so that a
-// first visit does not bring the page's files twice. The page is fetched
-// once, under "./", and kept under its own name too. On any failure nothing
-// of this release stays and the install fails: the previous release stays
-// in use, and the browser tries again at a later visit.
+// Every file of this release, each a whole 200 of this origin with the
+// very bytes of this release (its SHA-256; the page's too), and only then
+// stored. Each comes from the server itself, never from the browser's HTTP
+// cache (which may hold the previous release's page or worker), but for the
+// files named after their bytes: those can only be those bytes, and the
+// browser's copy of the page's load is taken as it is, so that a first visit
+// does not bring them twice. (Asking the server whether that copy is still
+// its own, 304, does not do: Apache's compression changes the ETag of what
+// it compresses, "-gzip", and then never recognises it.) A copy that is not
+// those bytes after all is fetched again from the server. The page is
+// fetched once, under "./", and kept under its own name too. On any failure
+// nothing of this release stays and the install fails: the previous release
+// stays in use, and the browser tries again at a later visit.
+async function fetchFile(file, cache) {
+  const response = await fetch(new Request(address(file), { cache }));
+  if (response.status !== 200 || response.type !== 'basic' || response.redirected)
+    throw new Error(`${file}: ${response.status} ${response.type}${response.redirected ? ' redirected' : ''}`);
+  // The whole body first: a connection lost halfway fails here, before anything is stored.
+  const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', await response.clone().arrayBuffer()));
+  return Array.from(digest, (byte) => byte.toString(16).padStart(2, '0')).join('') === FILES[file] ? response : null;
+}
+
 async function storeRelease() {
   await caches.delete(CACHE);  // what an interrupted try left
   try {
-    const answers = await Promise.all(FILES.filter((file) => file !== 'index.html').map(async (file) => {
-      const response = await fetch(new Request(address(file), { cache: named.test(file) ? 'no-cache' : 'reload' }));
-      if (response.status !== 200 || response.type !== 'basic' || response.redirected)
-        throw new Error(`${file}: ${response.status} ${response.type}${response.redirected ? ' redirected' : ''}`);
-      // The whole body first: a connection lost halfway fails here, before anything is stored.
-      const body = await (file === './' ? response.clone().text() : response.clone().arrayBuffer());
-      if (file === './' && !body.includes(`name="virgulon-release" content="${RELEASE}"`))
-        throw new Error('the page on the server is of another release');
+    const answers = await Promise.all(Object.keys(FILES).filter((file) => file !== 'index.html').map(async (file) => {
+      const response = (NAMED.test(file) && await fetchFile(file, 'force-cache').catch(() => null)) || await fetchFile(file, 'reload');
+      if (!response) throw new Error(`${file}: not the file of release ${RELEASE} (another release on the server?)`);
       return [file, response];
     }));
     const cache = await caches.open(CACHE);
@@ -76,9 +84,34 @@ self.addEventListener('activate', (event) => {
   })());
 });
 
+// The teachers' guide and the teacher's page beside the page are no part of
+// a release, and not fetched at install (a pupil's first visit needs none of
+// them): each of their files is kept as the server sends it, when it is
+// opened, and answered from that copy when the network fails, so that what
+// was opened once opens offline too. One copy per folder, in a cache of its
+// own that a new release leaves alone; make-site gives the pattern of their
+// names (ON_VISIT).
+const VISITED = `virgulon-visited ${new URL(SCOPE).pathname}`;
+const ON_VISIT = new RegExp(@ON_VISIT@);
+async function keptOnVisit(event, file) {
+  try {
+    const response = await fetch(event.request);
+    if (response.status === 200 && response.type === 'basic' && !response.redirected) {
+      const copy = response.clone();
+      event.waitUntil(caches.open(VISITED).then((cache) => cache.put(file, copy)));
+    }
+    return response;
+  } catch (error) {
+    const kept = await caches.match(file, { cacheName: VISITED });
+    if (kept) return kept;
+    throw error;
+  }
+}
+
 // The cache answers for this release's files ("?seed=N" is the same page),
-// and for a previous release's, kept a while; every other request of the
-// origin goes to the network untouched.
+// and for a previous release's, kept a while; the release file goes to the
+// network, answered by the worker when it cannot be reached; every other
+// request of the origin goes to the network untouched.
 self.addEventListener('fetch', (event) => {
   const { request } = event;
   if (request.method !== 'GET') return;
@@ -86,8 +119,17 @@ self.addEventListener('fetch', (event) => {
   url.search = '';
   url.hash = '';
   const file = url.href;
+  // Offline, the release on the server is this one, as far as the page can tell.
+  if (file === PROBE) {
+    event.respondWith(fetch(request).catch(() => new Response(`${RELEASE}\n`)));
+    return;
+  }
+  if (file.startsWith(SCOPE) && ON_VISIT.test(file.slice(SCOPE.length))) {
+    event.respondWith(keptOnVisit(event, file));
+    return;
+  }
   const ours = mine.has(file);
-  if (!ours && !(file.startsWith(SCOPE) && named.test(file.slice(SCOPE.length)))) return;
+  if (!ours && !(file.startsWith(SCOPE) && NAMED.test(file.slice(SCOPE.length)))) return;
   event.respondWith((async () => {
     const cached = ours ? await caches.match(file, { cacheName: CACHE })
       : await caches.match(file).then((found) => found, () => undefined);

@@ -9,8 +9,10 @@
 #include <QFont>
 #include <QIcon>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QTime>
 
@@ -18,6 +20,7 @@
 
 #include "board/Board.h"
 #include "flow/Flow.h"
+#include "window/BoardView.h"
 
 namespace {
 
@@ -66,6 +69,36 @@ QIcon Picture(const QString &path)
 }
 
 QString FromLogic(const std::string &text) { return QString::fromStdString(text); }
+
+// A screen reader hears of a change of name or description: set only when it changes.
+void SetAccessibleTexts(QWidget *widget, const QString &name, const QString &description)
+{
+    if (widget->accessibleName() != name)
+        widget->setAccessibleName(name);
+    if (widget->accessibleDescription() != description)
+        widget->setAccessibleDescription(description);
+}
+
+// The digit a cell shows, or nothing for a hidden or empty cell.
+QString ShownDigit(const board::Cell &cell)
+{
+    return cell.Visible && cell.Text.size() == 2 ? QString(QChar(cell.Text[1])) : QString();
+}
+
+// What a slot holds and where it stands, as a screen reader says it:
+// "virgule entre 2 et 6", "pas de virgule après 5".
+QString SlotName(int k)
+{
+    const QString left = ShownDigit(board::Board.Cells[k]), right = ShownDigit(board::Board.Cells[k + 1]);
+    QString name = board::Board.Separators[k] == "," ? QStringLiteral("virgule") : QStringLiteral("pas de virgule");
+    if (!left.isEmpty() && !right.isEmpty())
+        name += QStringLiteral(" entre %1 et %2").arg(left, right);
+    else if (!left.isEmpty())
+        name += QStringLiteral(" après ") + left;
+    else if (!right.isEmpty())
+        name += QStringLiteral(" avant ") + right;
+    return name;
+}
 
 // Label1 and Label11 take the size of their text, and their designed 5 x 23
 // (the minimum size) when they have none.
@@ -127,6 +160,17 @@ void Tfm::FormCreate()
         cell->installEventFilter(this);
     for (QLabel *slot : Separators)
         slot->installEventFilter(this);
+    // The board's layer lies over the cells and the slots, and stands where
+    // they stand for a screen reader and for Tab: just before "Contrôler".
+    boardView = new TBoardView(this);
+    boardView->setObjectName(QStringLiteral("board"));
+    boardView->stackUnder(ui->Button2);
+    QWidget::setTabOrder(ui->Button1, boardView);  // takes only controls that take the focus
+    // Keys on the board call the handlers that the mouse calls.
+    boardView->SetPlaces(Cells, Separators);
+    boardView->cellClick = [this](int cell) { Edit1Click(cell); };
+    boardView->slotClick = [this](int slot) { Label2Click(slot); };
+    boardView->slotDoubleClick = [this](int slot) { Label2DblClick(slot); };
     board::SetMessageBox([this](const std::string &text) { ShowMessage(text); });
 
     const QList<QAbstractButton *> places = {ui->RadioGroup1Item0, ui->RadioGroup1Item1, ui->RadioGroup1Item2,
@@ -163,6 +207,7 @@ void Tfm::ShowState()
     using board::Board;
     using board::Controls;
 
+    std::array<bool, 10> reds{};
     for (int i = 1; i <= 10; ++i) {
         const board::Cell &model = Board.Cells[i];
         QLineEdit *cell = Cells[i - 1];
@@ -176,15 +221,15 @@ void Tfm::ShowState()
             cell->setPalette(QPalette());  // back to the window colour of the platform
         }
         // A screen reader says the digit; the text alone (" 7") reads badly.
-        cell->setAccessibleName(model.Text.size() == 2 ? QStringLiteral("chiffre %1").arg(model.Text[1]) : QString());
-        cell->setAccessibleDescription(red ? QStringLiteral("en rouge") : QString());
+        SetAccessibleTexts(cell, model.Text.size() == 2 ? QStringLiteral("chiffre %1").arg(model.Text[1]) : QString(),
+                           red ? QStringLiteral("en rouge") : QString());
         cell->setVisible(model.Visible);
+        reds[i - 1] = red;
     }
     for (int k = 1; k <= 9; ++k) {
         QLabel *slot = Separators[k - 1];
-        const bool comma = Board.Separators[k] == ",";
         slot->setText(FromLogic(Board.Separators[k]));
-        slot->setAccessibleName(comma ? QStringLiteral("virgule") : QStringLiteral("séparateur vide"));
+        SetAccessibleTexts(slot, SlotName(k), QString());
     }
 
     ShowLabel(ui->Label1, Controls.Label1.Text);
@@ -212,6 +257,22 @@ void Tfm::ShowState()
 
     ui->aide->setText(FromLogic(Controls.aide.Text));
     ui->help->setVisible(Controls.help.Visible);
+
+    boardView->ShowState(reds, FromLogic(Controls.Label1.Text));
+}
+
+void Tfm::FocusNextStep()
+{
+    const board::RadioGroup &places = board::Controls.RadioGroup1;
+    if (board::Controls.Button1.Visible) {
+        ui->Button1->setFocus(Qt::OtherFocusReason);
+    } else if (places.Visible && places.Enabled) {
+        QAbstractButton *checked = ui->PlaceGroup->checkedButton();
+        (checked ? checked : ui->PlaceGroup->button(0))->setFocus(Qt::OtherFocusReason);
+    } else {
+        boardView->GoToStart();
+        boardView->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 // The logic's message box: the pupil first sees the board that is being
@@ -219,8 +280,15 @@ void Tfm::ShowState()
 void Tfm::ShowMessage(const std::string &text)
 {
     ShowState();
+    const QPointer<QWidget> focused = focusWidget();
     VerdictBox box(FromLogic(text), this);
     box.exec();
+    // Back to the control the pupil was on, in a window active again
+    // (a platform without a window manager activates nothing by itself).
+    if (!isActiveWindow())
+        activateWindow();
+    if (focused)
+        focused->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 // Where the box's frame goes: over the help panel, below the board, as far as
@@ -250,12 +318,16 @@ void Tfm::Button1Click()
 {
     flow::Button1Click();
     ShowState();
+    FocusNextStep();
 }
 
+// The focus comes back from the message box where it was, unless the question is over.
 void Tfm::Button2Click()
 {
     flow::Button2Click();
     ShowState();
+    if (board::Controls.Button1.Visible)
+        FocusNextStep();
 }
 
 void Tfm::Button3Click()
@@ -378,6 +450,16 @@ bool Tfm::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseMove: return true;
     default: return QWidget::eventFilter(watched, event);
     }
+}
+
+void Tfm::keyPressEvent(QKeyEvent *event)
+{
+    auto *button = qobject_cast<QAbstractButton *>(focusWidget());
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && button && button->isEnabled()) {
+        button->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 // Label2 is anchored to the bottom edge as well; every other control keeps its place.

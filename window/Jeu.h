@@ -9,6 +9,7 @@
 
 class QLabel;
 class QLineEdit;
+class TBoardView;
 
 namespace Ui {
 class Tfm;
@@ -41,12 +42,17 @@ protected:
     // platform's order (click on release, then the double-click alone).
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // Enter on a focused button presses it, as Space does.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void FormCreate();
     // Writes every control from the logic's state; the window holds no state of its own.
     void ShowState();
     void ShowMessage(const std::string &text);
+    // The focus goes where the pupil's next step is: the board, the place
+    // names in kind 2, or "Nouvelle question" once the question is over.
+    void FocusNextStep();
 
     void Button1Click();
     void Button2Click();
@@ -69,6 +75,7 @@ private:
     std::unique_ptr<Ui::Tfm> ui;
     std::array<QLineEdit *, 10> Cells{};   // Cells[i - 1] shows board cell i
     std::array<QLabel *, 9> Separators{};  // Separators[k - 1] shows slot k
+    TBoardView *boardView = nullptr;       // the board's keys, focus ring and reading order, over the cells and slots
     QObject *pressedOn = nullptr;          // the cell or slot under a left press not yet released
     int label2BottomGap = 0;               // Label2 keeps this distance to the bottom edge
 };

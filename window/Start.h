@@ -12,10 +12,10 @@ class QWidget;
 void WatchForNoDisplay();
 void DisplayFound();
 
-// One window per user. Returns true when this start is to show its window:
-// it is the user's one, and from then on each later start brings it to the
-// front (a name left behind by a program that ended without giving it back
-// is taken over); or nothing safe to listen under was found, and it goes
-// without. Returns false only when the user's own running window answered:
-// it has come to the front, and this start is to end.
+// One window per user, through a name of the window's own on the session bus.
+// Returns true when this start is to show its window: it owns the name, and
+// from then on each later start brings it to the front; or there is no bus,
+// or the window that owns the name does not answer, and it goes without.
+// Returns false only when the user's own running window answered: it has
+// come to the front, and this start is to end.
 bool TheOneWindow(QWidget *window);

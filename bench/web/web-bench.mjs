@@ -1,25 +1,27 @@
-// The page's budget, measured in Debian's Chromium, headless (tools/bench --web):
+// The page's budget, measured in one engine (VIRGULON_ENGINE: Debian's
+// Chromium, headless, unless told; tools/bench --web runs it in each of the
+// three):
 //  1. the bytes that a first visit transfers, per file: HTML, CSS, JavaScript
-//     and WebAssembly gzip-compressed as the server sends them, fonts as woff2;
+//     gzip-compressed as the server sends them, fonts as woff2;
 //  2. the time from navigation to the first question's board on screen after
 //     a click on "Nouvelle question", against a blank page that loads the same
 //     fonts, the two in turn (A B A B) in one browser, each round in a fresh
 //     context (nothing cached) once the browser is idle; the median of the
 //     per-round ratios;
-//  3. Lighthouse's mobile audit of the page (a phone's screen and touch,
+//  3. in Chromium, Lighthouse's mobile audit of the page (a phone's screen and touch,
 //     a slow network and CPU simulated), as the server sends it: the scores
 //     of performance and accessibility, and every audit that fails. Lighthouse
 //     comes from bench/web/package.json (tools/bench installs it there).
 //
 //   node bench/web/web-bench.mjs [--rounds N] [--warmup N]
 import { execFile } from 'node:child_process';
-import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { copyFileSync, cpSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { cpus, loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 
-import { chromiumArgs, launchBrowser } from '../../web/tests/harness.js';
+import { chromiumArgs, engine, launchBrowser } from '../../web/tests/harness.js';
 import { site, startServer } from '../../web/tests/server.js';
 
 const budgetBytes = 64 * 1024;
@@ -51,11 +53,26 @@ function blankSite() {
 body { font: 16px "Comic Neue"; }
 .bold { font-weight: bold; }
 `);
+    writeFileSync(join(folder, timer), `(${timeBoard})();\n`);
     writeFileSync(join(folder, 'index.html'), `<!doctype html>
-<html lang="fr"><head><meta charset="utf-8">${policy}<title>Virgulon</title>
+<html lang="fr"><head><script src="${timer}"></script><meta charset="utf-8">${policy}<title>Virgulon</title>
 <link rel="stylesheet" href="blank.css"></head>
 <body><p>Nouvelle question</p><p class="bold">,</p></body></html>
 `);
+    return folder;
+}
+
+// The page's site again, with one script of the bench's own in its head,
+// before the page's scripts: timeBoard (below), the same in the blank page.
+// A script in the page, not one the driver adds: WebKit's driver runs none
+// before the page's own.
+const timer = 'bench-timer.js';
+const withTimer = html => html.replace(/<head>\n?/, match => `${match}<script src="${timer}"></script>\n`);
+function timedSite() {
+    const folder = mkdtempSync(join(tmpdir(), 'virgulon-timed-'));
+    cpSync(site, folder, { recursive: true });
+    writeFileSync(join(folder, timer), `(${timeBoard})();\n`);
+    writeFileSync(join(folder, 'index.html'), withTimer(readFileSync(join(site, 'index.html'), 'utf8')));
     return folder;
 }
 
@@ -96,12 +113,13 @@ function timeBoard() {
 // CPU time (ms) that the browser's processes have used so far (Linux /proc;
 // their times are in clock ticks, USER_HZ, 100 a second).
 const ticksPerSecond = 100;
+const browserProcess = { chromium: /chromium/, firefox: /firefox/, webkit: /MiniBrowser|WebKit/ }[engine];
 function browserCpu() {
     let ms = 0;
     for (const pid of readdirSync('/proc')) {
         if (!/^\d+$/.test(pid)) continue;
         try {
-            if (!readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('chromium')) continue;
+            if (!browserProcess.test(readFileSync(`/proc/${pid}/cmdline`, 'utf8'))) continue;
             const fields = readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
             ms += (Number(fields[11]) + Number(fields[12])) * 1000 / ticksPerSecond;
         } catch {
@@ -130,10 +148,9 @@ async function settle() {
 
 async function timedVisit(browser, url, board) {
     const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
-    await context.addInitScript(timeBoard);
     const page = await context.newPage();
     await settle();
-    await page.goto(url, { waitUntil: 'commit' });
+    await page.goto(url);
     const time = await page.evaluate(() => window.benchDone);
     if (board) {
         const cells = await page.evaluate(() => [...document.querySelectorAll('[id^=Edit]')].filter(cell => cell.checkVisibility()).length);
@@ -180,6 +197,8 @@ const median = values => {
 const range = (values, digits = 1) => `${Math.min(...values).toFixed(digits)}–${Math.max(...values).toFixed(digits)}`;
 
 const server = await startServer();
+const timedFolder = timedSite();
+const timed = await startServer(timedFolder);
 const blankFolder = blankSite();
 const blank = await startServer(blankFolder);
 const browser = await launchBrowser();
@@ -194,7 +213,7 @@ try {
         entry.statuses.push(status);
         files.set(path, entry);
     }
-    console.log('First visit (fresh browser profile): every response body the server sent,');
+    console.log(`${engine}: first visit (fresh browser profile): every response body the server sent,`);
     console.log('gzip-compressed as sent (woff2 and PNG as they are); HTTP headers not counted.');
     console.log('');
     console.log('| file | on disk (bytes) | sent (bytes) | requests |');
@@ -215,7 +234,7 @@ try {
     for (let round = 0; round < options.warmup + options.rounds; ++round) {
         // Seed 1 draws a place-name question: the board, its comma (the bold
         // face) and the seven names on view.
-        const a = await timedVisit(browser, `${server.url}?seed=1`, true);
+        const a = await timedVisit(browser, `${timed.url}?seed=1`, true);
         const b = await timedVisit(browser, blank.url, false);
         if (round >= options.warmup) {
             virgulon.push(a);
@@ -234,27 +253,31 @@ try {
     console.log(`| Virgulon / blank, per round | ${ratio.toFixed(2)} (${range(ratios, 2)}) |`);
     console.log(`Budget ${budgetRatio}: ${ratio <= budgetRatio ? 'within' : 'OVER'}.`);
     console.log('');
-    // 3. Lighthouse, mobile.
-    const report = await lighthouse(`${server.url}?seed=1`);
-    console.log(`Lighthouse ${report.lighthouseVersion}, mobile (${report.configSettings.screenEmulation.width} x ` +
-        `${report.configSettings.screenEmulation.height}, touch, simulated slow 4G and 4x slower CPU):`);
-    console.log('');
-    console.log('| category | score | audits that fail |');
-    console.log('| --- | ---: | --- |');
-    for (const category of Object.values(report.categories)) {
-        const failing = category.auditRefs.map(ref => report.audits[ref.id])
-            .filter(audit => audit.score !== null && audit.score < 1 && audit.scoreDisplayMode === 'binary')
-            .map(audit => audit.id);
-        console.log(`| ${category.title} | ${category.score.toFixed(2)} | ${failing.join(', ') || 'none'} |`);
+    // 3. Lighthouse, mobile: Chromium's.
+    if (engine === 'chromium') {
+        const report = await lighthouse(`${server.url}?seed=1`);
+        console.log(`Lighthouse ${report.lighthouseVersion}, mobile (${report.configSettings.screenEmulation.width} x ` +
+            `${report.configSettings.screenEmulation.height}, touch, simulated slow 4G and 4x slower CPU):`);
+        console.log('');
+        console.log('| category | score | audits that fail |');
+        console.log('| --- | ---: | --- |');
+        for (const category of Object.values(report.categories)) {
+            const failing = category.auditRefs.map(ref => report.audits[ref.id])
+                .filter(audit => audit.score !== null && audit.score < 1 && audit.scoreDisplayMode === 'binary')
+                .map(audit => audit.id);
+            console.log(`| ${category.title} | ${category.score.toFixed(2)} | ${failing.join(', ') || 'none'} |`);
+        }
+        const metrics = ['first-contentful-paint', 'largest-contentful-paint', 'total-blocking-time', 'cumulative-layout-shift', 'speed-index'];
+        console.log(metrics.map(id => `${report.audits[id].title} ${report.audits[id].displayValue}`).join('; ') + '.');
+        console.log('');
     }
-    const metrics = ['first-contentful-paint', 'largest-contentful-paint', 'total-blocking-time', 'cumulative-layout-shift', 'speed-index'];
-    console.log(metrics.map(id => `${report.audits[id].title} ${report.audits[id].displayValue}`).join('; ') + '.');
-    console.log('');
-    console.log(`Machine: ${cpus().length} cores, ${cpus()[0]?.model.trim()}; ${browser.version()}, headless; ` +
+    console.log(`Machine: ${cpus().length} cores, ${cpus()[0]?.model.trim()}; ${engine} ${await browser.version()}; ` +
         `load average before the runs ${load}.`);
 } finally {
     await browser.close();
     await server.close();
     await blank.close();
+    await timed.close();
     rmSync(blankFolder, { recursive: true, force: true });
+    rmSync(timedFolder, { recursive: true, force: true });
 }

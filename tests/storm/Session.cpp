@@ -301,7 +301,7 @@ std::string CheckCellClick(int i, const Before &before, int units)
     const QuestionKind kind = before.kind;
     if (kind == QuestionKind::Digit)
         return CheckChosenCell(i);
-    if (!HasRestore(kind))
+    if (!DoubleClickEmptiesSlot(kind))
         return Unchanged(before) ? "" : "a click on a cell changed the game" + InKind(kind);
     if (const std::string changed = CheckOnlyTheCellChanged(i, before); !changed.empty())
         return changed;
@@ -541,7 +541,7 @@ std::string Session::CheckVerdict(const Before &before)
     case Verdict::SecondChance:
         ++tally.secondChance[byKind];
         wrongChecks = 1;
-        if (HasRestore(kind)) {
+        if (DoubleClickEmptiesSlot(kind)) {
             if (Row() != Row(setUp) || Question.ZerosLeft != 0 || Question.ZerosRight != 0)
                 return "the second chance does not start again from " + Row(setUp);
         } else if (!SameBoard(before.board, Board) || Controls.RadioGroup1.ItemIndex != before.item) {

@@ -23,7 +23,7 @@ std::string CheckControls(QuestionKind kind)
     if (Controls.Button1.Visible != between || Controls.Button2.Visible != !between)
         return "Nouvelle question " + Shown(Controls.Button1.Visible) + " and Contrôler " +
                Shown(Controls.Button2.Visible) + In(kind);
-    if (Controls.Button5.Visible != HasRestore(kind))
+    if (Controls.Button5.Visible != DoubleClickEmptiesSlot(kind))
         return "Rétablir " + Shown(Controls.Button5.Visible) + In(kind);
     if (Controls.Button6.Visible != IsOperation(kind) || Controls.Button7.Visible != IsOperation(kind))
         return "Ajouter des zéros " + Shown(Controls.Button6.Visible) + "/" + Shown(Controls.Button7.Visible) +
@@ -31,6 +31,9 @@ std::string CheckControls(QuestionKind kind)
     const bool names = kind == QuestionKind::Name;
     if ((Controls.RadioGroup1.Visible && Controls.RadioGroup1.Enabled) != names)
         return "the place names can" + std::string(names ? "not" : "") + " be chosen" + In(kind);
+    // Between questions they may stay in view, greyed, with kind 2's answer.
+    if (!between && !names && Controls.RadioGroup1.Visible)
+        return "the place names shown" + In(kind);
     if (!between && !Controls.Label11.Text.empty())
         return "the operation line shows \"" + Controls.Label11.Text + "\" during a question";
     return {};
@@ -73,8 +76,6 @@ std::string CheckSlots()
 std::string CheckInvariants()
 {
     const QuestionKind kind = Question.Kind;
-    if (KindNumber(kind) > static_cast<int>(QuestionKinds.size()))
-        return "Kind is " + std::to_string(KindNumber(kind));
     if (Question.ZerosLeft > 3 || Question.ZerosRight > 3)
         return "zero counters " + std::to_string(Question.ZerosLeft) + " and " + std::to_string(Question.ZerosRight);
     std::string broken = CheckControls(kind);

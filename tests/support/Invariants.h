@@ -10,8 +10,9 @@
 namespace testing_support {
 
 // The first rule the game's state breaks, empty when it keeps them all: the
-// buttons the question kind shows, cells that show one digit or nothing, at
-// most one comma, at most one red cell and only in kind 3, the zero counters.
+// buttons and place names the question kind shows, cells that show one digit
+// or nothing, at most one comma, at most one red cell and only in kind 3, the
+// zero counters.
 std::string CheckInvariants();
 
 enum class Verdict { Bravo, SecondChance, AnswerShown };

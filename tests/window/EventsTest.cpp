@@ -101,6 +101,51 @@ private slots:
         QCOMPARE(ShownBoard(window), board);
         QVERIFY2(Mismatches(window).isEmpty(), qPrintable(Mismatches(window)));
     }
+
+    // Keys on the board reach the same handlers as the mouse, in the same
+    // order: Space and Enter a click, Delete and Backspace on a slot the
+    // click then the double-click, nothing on a cell. The focus starts on
+    // cell 4, the first shown.
+    void keysOnTheBoard_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QStringList>("reached");
+        QTest::addColumn<QString>("board");
+
+        const int left = Qt::Key_Left, right = Qt::Key_Right, home = Qt::Key_Home, end = Qt::Key_End;
+        QTest::newRow("Space on a cell") << QList<int>{Qt::Key_Space} << QStringList{"Edit1Click 4"}
+                                         << ". . . 3,0 5 . . . .";
+        QTest::newRow("Enter on a slot") << QList<int>{left, left, Qt::Key_Return} << QStringList{"Label2Click 2"}
+                                         << ". .,. 3 0 5 . . . .";
+        QTest::newRow("keypad Enter on the last slot")
+            << QList<int>{end, Qt::Key_Enter} << QStringList{"Label2Click 9"} << ". . . 3 0 5 . . .,.";
+        QTest::newRow("Delete on a slot: its click, then the double-click")
+            << QList<int>{home, right, Qt::Key_Delete} << QStringList{"Label2Click 2", "Label2DblClick 2"}
+            << ". . . 3 0 5 . . . .";
+        QTest::newRow("Backspace on the comma's slot")
+            << QList<int>{right, Qt::Key_Backspace} << QStringList{"Label2Click 4", "Label2DblClick 4"}
+            << ". . . 3 0 5 . . . .";
+        QTest::newRow("Delete on a cell does nothing")
+            << QList<int>{Qt::Key_Delete, Qt::Key_Backspace} << QStringList{} << ". . . 3,0 5 . . . .";
+        QTest::newRow("arrows alone do nothing")
+            << QList<int>{left, right, home, end, Qt::Key_Up, Qt::Key_Down} << QStringList{} << ". . . 3,0 5 . . . .";
+    }
+
+    void keysOnTheBoard()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QStringList, reached);
+        QFETCH(QString, board);
+
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QCOMPARE(QApplication::focusWidget(), window->findChild<QWidget *>("board"));
+        for (const int key : keys)
+            QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
+        QCOMPARE(calls, reached);
+        QCOMPARE(ShownBoard(window), board);
+        QVERIFY2(Mismatches(window).isEmpty(), qPrintable(Mismatches(window)));
+    }
 };
 
 QTEST_MAIN(TestEvents)

@@ -198,13 +198,12 @@ private slots:
         QCOMPARE(places->buttons().size(), 7);
     }
 
-    // Designed order, whatever is hidden: Button1, the cells (which Tab skips),
-    // Button2, the modes, Button3, the place names, Button4 to Button7, the panel.
+    // Designed order, whatever is hidden: Button1, the board (cells and slots
+    // together, one stop, where the cells stand in the designed order), Button2,
+    // the modes, Button3, the place names, Button4 to Button7, the panel.
     void keyboardOrder()
     {
-        QStringList wanted = {"Button1"};
-        for (int i = 1; i <= 10; ++i)
-            wanted << QStringLiteral("Edit%1").arg(i);
+        QStringList wanted = {"Button1", "board"};
         wanted << "Button2"
                << "RadioButton1"
                << "RadioButton2"

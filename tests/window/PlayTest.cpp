@@ -359,8 +359,8 @@ private slots:
         QCOMPARE(red->text(QAccessible::Description), "en rouge");
         QCOMPARE(plain->text(QAccessible::Name), "chiffre 7");
         QCOMPARE(plain->text(QAccessible::Description), QString());
-        QCOMPARE(comma->text(QAccessible::Name), "virgule");
-        QCOMPARE(empty->text(QAccessible::Name), "séparateur vide");
+        QCOMPARE(comma->text(QAccessible::Name), "virgule entre 7 et 3");
+        QCOMPARE(empty->text(QAccessible::Name), "pas de virgule entre 3 et 9");
     }
 
     void quitterClosesTheWindow()

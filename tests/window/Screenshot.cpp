@@ -58,11 +58,16 @@ const Scene Scenes[] = {
     // 350 : 100: the zero clicked away, the comma placed: 3,5.
     {"kind-7", "guide/kind-7.png", OperationQuestion(QuestionKind::Divide, "350", 2), "cell:6 slot:4 help",
      ". . . 3,5 . . . . ."},
+    // With the keyboard: the 6 of 4 0,8 6 2 1 3 made red with Space, then the
+    // focus moved on to the slot after it (the ring shows, the red cell's frame too).
+    {"keys", "guide/clavier.png", DigitQuestion(QuestionKind::Digit, "4 0 8 6 2 1 3", 4, 2),
+     "key:right key:right key:right key:right key:right key:right key:space key:right", "4 0,8 [6] 2 1 3 . . ."},
 };
 
 // One click of the pupil: "slot:k" (click), "dslot:k" (double-click), "cell:i",
 // "name:n" (the n-th place name), "left" and "right" ("Ajouter des zéros"),
-// "help" ("Aide technique"). False for an action it does not know.
+// "help" ("Aide technique"); or a key on the control that has the focus:
+// "key:right", "key:left", "key:space". False for an action it does not know.
 bool Act(QWidget &fm, const QString &action)
 {
     const QString what = action.section(':', 0, 0);
@@ -81,6 +86,12 @@ bool Act(QWidget &fm, const QString &action)
         Click(fm.findChild<QPushButton *>("Button7"));
     else if (what == "help")
         Click(fm.findChild<QPushButton *>("Button4"));
+    else if (const int key = action == "key:right"   ? Qt::Key_Right
+                             : action == "key:left"  ? Qt::Key_Left
+                             : action == "key:space" ? Qt::Key_Space
+                                                     : 0;
+             key != 0 && QApplication::focusWidget())
+        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
     else
         return false;
     return true;
@@ -93,6 +104,11 @@ bool Draw(const Scene &scene, const QDir &folder)
     Tfm *fm = FreshWindow();
     if (fm == nullptr)
         return false;
+    // Keys go to the active window (a display without a window manager
+    // activates none by itself).
+    fm->activateWindow();
+    if (!QTest::qWaitForWindowActive(fm))
+        std::fprintf(stderr, "%s: the window is not active, keys go nowhere\n", scene.name);
     ScriptQuestion(fm, scene.question);
     Click(fm->findChild<QPushButton *>("Button1"));
     bool ok = true;

@@ -76,6 +76,26 @@ namespace {
 
 QString FromLogic(const std::string &text) { return QString::fromStdString(text); }
 
+// What a screen reader says of slot k: whether it holds the comma, then the
+// digits shown on either side of it ("virgule entre 2 et 6", "séparateur
+// vide après 5", "pas de virgule" between two hidden cells).
+QString SlotSaid(int k)
+{
+    const auto digit = [](int i) {
+        const board::Cell &cell = board::Board.Cells[i];
+        return cell.Visible ? FromLogic(cell.Text).trimmed() : QString();
+    };
+    const QString left = digit(k), right = digit(k + 1);
+    const QString held = board::Board.Separators[k] == "," ? "virgule" : "pas de virgule";
+    if (!left.isEmpty() && !right.isEmpty())
+        return held + " entre " + left + " et " + right;
+    if (!left.isEmpty())
+        return held + " après " + left;
+    if (!right.isEmpty())
+        return held + " avant " + right;
+    return held;
+}
+
 struct Checker {
     QWidget *window;
     QStringList found;
@@ -129,8 +149,7 @@ QString Mismatches(QWidget *window)
         const QByteArray name = slot->objectName().toUtf8();
         c.Same((name + " text").constData(), slot->text(), FromLogic(Board.Separators[k]));
         c.Same((name + " visible").constData(), slot->isVisibleTo(window), true);
-        c.Same((name + " accessible name").constData(), slot->accessibleName(),
-               Board.Separators[k] == "," ? QStringLiteral("virgule") : QStringLiteral("séparateur vide"));
+        c.Same((name + " accessible name").constData(), slot->accessibleName(), SlotSaid(k));
     }
 
     c.Same("Label1 text", c.Get<QLabel>("Label1")->text(), FromLogic(Controls.Label1.Text));

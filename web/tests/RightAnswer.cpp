@@ -2,13 +2,18 @@
 // judge (tests/support/Oracle.cpp) alone: the board and the prompt go in, the
 // board that answers comes out. Built with emscripten beside the page, for
 // node (web/tests/harness.js). It calls nothing of the logic: the judge reads
-// the board's data as a person reads the board.
+// the board's data as a person reads the board. With it, the facts the page
+// tests share with the logic's tests, written once in tests/support: the
+// verdict messages, the kinds and their traits, and what holds after any
+// event (CheckInvariants), asked of a state of the page.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include <emscripten/emscripten.h>
 
+#include "Invariants.h"
+#include "Messages.h"
 #include "Oracle.h"
 #include "Rows.h"
 #include "board/Board.h"
@@ -226,10 +231,66 @@ std::string Solve(const std::string &boardText, const std::string &prompt)
         if (Board.Cells[i].Colour == CellColour::Red)
             red = i;
     }
+    const int digit = oracle::PromptDigit();
     return "{\"kind\":" + std::to_string(KindNumber(answer.kind)) + ",\"board\":" + Quoted(BoardText()) +
            ",\"cells\":[" + cells + "],\"comma\":" + std::to_string(std::max(oracle::CommaSlot(), 0)) +
            ",\"red\":" + std::to_string(red) + ",\"name\":" + Quoted(answer.name) +
-           ",\"digit\":" + std::to_string(oracle::PromptDigit()) + ",\"line\":" + Quoted(answer.line) + "}";
+           ",\"digit\":" + std::to_string(digit) + ",\"line\":" + Quoted(answer.line) +
+           ",\"answerLine\":" + Quoted(answer.name.empty() ? "" : testing_support::NameAnswer(digit, answer.name)) +
+           "}";
+}
+
+// The kind's name in the tests, as the enum names it.
+std::string KindName(QuestionKind kind)
+{
+    switch (kind) {
+    case QuestionKind::None: return "None";
+    case QuestionKind::Comma: return "Comma";
+    case QuestionKind::Name: return "Name";
+    case QuestionKind::Digit: return "Digit";
+    case QuestionKind::Zeros: return "Zeros";
+    case QuestionKind::Multiply: return "Multiply";
+    case QuestionKind::MultiplyDecimal: return "MultiplyDecimal";
+    case QuestionKind::Divide: return "Divide";
+    }
+    return {};
+}
+
+std::string Bool(bool value) { return value ? "true" : "false"; }
+
+std::string FactsJson()
+{
+    using namespace testing_support;
+    std::string kinds;
+    for (const QuestionKind kind : QuestionKinds)
+        kinds += std::string(kinds.empty() ? "" : ",") + "{\"number\":" + std::to_string(KindNumber(kind)) +
+                 ",\"name\":" + Quoted(KindName(kind)) + ",\"asksAboutDigits\":" + Bool(AsksAboutDigits(kind)) +
+                 ",\"isOperation\":" + Bool(IsOperation(kind)) +
+                 ",\"editsNumber\":" + Bool(DoubleClickEmptiesSlot(kind)) +
+                 ",\"clickPlacesComma\":" + Bool(ClickPlacesComma(kind)) + "}";
+    std::string places, nameAnswers;
+    for (int offset = -3; offset <= 3; ++offset) {
+        places += std::string(places.empty() ? "" : ",") + Quoted(oracle::PlaceAt(offset));
+        for (int digit = 0; digit <= 9; ++digit)
+            nameAnswers +=
+                std::string(nameAnswers.empty() ? "" : ",") + Quoted(NameAnswer(digit, oracle::PlaceAt(offset)));
+    }
+    return "{\"messages\":{\"bravo\":" + Quoted(Bravo) + ",\"secondChance\":" + Quoted(SecondChance) +
+           ",\"answerShown\":" + Quoted(AnswerShown) + ",\"nameAnswers\":[" + nameAnswers + "]},\"kinds\":[" + kinds +
+           "],\"places\":[" + places + "]}";
+}
+
+// The texts of a list joined by the unit separator, as harness.js sends them.
+std::vector<std::string> Split(const std::string &text)
+{
+    std::vector<std::string> parts(1);
+    for (char c : text) {
+        if (c == '\x1f')
+            parts.emplace_back();
+        else
+            parts.back() += c;
+    }
+    return parts;
 }
 
 }  // namespace
@@ -246,6 +307,58 @@ EMSCRIPTEN_KEEPALIVE const char *RightAnswer(const char *board, const char *prom
     reply = Solve(board, prompt);
     if (reply.empty() || reply[0] != '{')
         reply = "{\"error\":" + Quoted(reply) + "}";
+    return reply.c_str();
+}
+
+// The facts as JSON: {"messages": {"bravo", "secondChance", "answerShown",
+// "nameAnswers" (kind 2's answer for every digit and place)}, "kinds" (each
+// kind's "number", "name" and traits: "asksAboutDigits", "isOperation",
+// "editsNumber", "clickPlacesComma"), "places" (millièmes to milliers)}.
+EMSCRIPTEN_KEEPALIVE const char *Facts()
+{
+    reply = FactsJson();
+    return reply.c_str();
+}
+
+// The first rule that a state of the page breaks, "" when it keeps them all
+// (CheckInvariants). The state as the page shows it: its kind; ten cells'
+// texts and ten slots' texts (the first slot unused), each list joined by
+// the unit separator U+001F; then one character a flag, '1' or '0': each
+// cell shown (10), each cell red (10), Button1, Button2, Button5, Button6,
+// Button7, the place names shown and enabled; the place chosen; the
+// operation line.
+EMSCRIPTEN_KEEPALIVE const char *CheckState(int kind, const char *cellTexts, const char *slotTexts, const char *flags,
+                                            int itemIndex, const char *operationLine)
+{
+    Board = {};
+    Controls = {};
+    Question = {};
+    const std::vector<std::string> cells = Split(cellTexts), slots = Split(slotTexts);
+    const std::string bits = flags;
+    if (cells.size() != 10 || slots.size() != 10 || bits.size() != 27) {
+        reply = "not a state of the page";
+        return reply.c_str();
+    }
+    auto bit = [&bits](std::size_t at) { return bits[at] == '1'; };
+    Question.Kind = static_cast<QuestionKind>(kind);
+    for (int i = 1; i <= 10; ++i) {
+        Cell &cell = Board.Cells[i];
+        cell.Text = cells[static_cast<std::size_t>(i - 1)];
+        cell.Visible = bit(static_cast<std::size_t>(i - 1));
+        cell.Colour = bit(static_cast<std::size_t>(i + 9)) ? CellColour::Red : CellColour::Window;
+        if (i < 10)
+            Board.Separators[i] = slots[static_cast<std::size_t>(i)];
+    }
+    Controls.Button1.Visible = bit(20);
+    Controls.Button2.Visible = bit(21);
+    Controls.Button5.Visible = bit(22);
+    Controls.Button6.Visible = bit(23);
+    Controls.Button7.Visible = bit(24);
+    Controls.RadioGroup1.Visible = bit(25);
+    Controls.RadioGroup1.Enabled = bit(26);
+    Controls.RadioGroup1.ItemIndex = itemIndex;
+    Controls.Label11.Text = operationLine;
+    reply = testing_support::CheckInvariants();
     return reply.c_str();
 }
 

@@ -5,9 +5,10 @@ import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { createRequire } from 'node:module';
-import { after, before, test } from 'node:test';
+import { after, before, describe, test } from 'node:test';
 
-import { endQuestion, findSeed, kindOf, openPage, read, root, setUp, skipUnless, solve } from './harness.js';
+import { accessibleIds } from './engines.js';
+import { endQuestion, findSeed, isOperation, Kind, kindOf, kinds, modeOf, openPage, read, root, setUp, skipUnless, solve } from './harness.js';
 
 const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
@@ -31,8 +32,8 @@ test('axe-core: no violation at start, in every kind of question, with the help 
     assert.deepEqual(await violations(page), [], 'at start');
 
     let from = 1;
-    for (let kind = 1; kind <= 7; ++kind) {
-        const mode = kind <= 4 ? 1 : 2;
+    for (const kind of kinds) {
+        const mode = modeOf(kind);
         const seed = await findSeed(page, mode, reading => kindOf(reading) === kind, from);
         from = seed + 1;
         await page.getByRole('radio', { name: mode === 1 ? 'Uniquement des questions sur les chiffres' : 'Questions diverses' }).click();
@@ -47,11 +48,11 @@ test('axe-core: no violation at start, in every kind of question, with the help 
             else await page.locator(`#${step.click ?? step.dblclick}`)[step.click ? 'click' : 'dblclick']();
         }
         assert.deepEqual(await violations(page), [], `during a question of kind ${kind}`);
-        if (kind === 4) {
+        if (kind === Kind.Zeros) {
             await page.getByRole('button', { name: 'Aide technique' }).click();
             assert.deepEqual(await violations(page), [], 'with the help open');
         }
-        if (kind === 2) {
+        if (kind === Kind.Name) {
             await page.getByRole('button', { name: 'Contrôler' }).click();
             await page.getByRole('dialog', { name: 'Virgulon' }).waitFor();
             assert.deepEqual(await violations(page), [], 'with the message open');
@@ -65,41 +66,87 @@ test('axe-core: no violation at start, in every kind of question, with the help 
     await context.close();
 });
 
-test('cells and slots carry the names a screen reader says, as in the window', { skip: skipUnless('cdp') }, async () => {
+// The name a screen reader says for each place of the board, from the board
+// as the pupil reads it: a cell its digit, a slot whether it holds the comma
+// and between which digits it stands.
+function spokenPlaces({ cells, slots }) {
+    const places = [];
+    for (let i = 1; i <= 10; ++i) {
+        if (cells[i - 1] !== '') places.push({ id: `Edit${i}`, role: 'textbox', name: `chiffre ${cells[i - 1]}` });
+        if (i === 10) break;
+        const [left, right] = [cells[i - 1], cells[i]];
+        const where = left && right ? ` entre ${left} et ${right}` : right ? ` avant ${right}` : left ? ` après ${left}` : '';
+        places.push({ id: `Label${i + 1}`, role: 'button', name: `${slots[i - 1] === ',' ? 'virgule' : 'pas de virgule'}${where}` });
+    }
+    return places;
+}
+
+test('the board is one group named for what it holds, each place with its role and name in the browser\'s accessibility, the zero buttons told apart', async () => {
     const { page, context } = await openPage(env.browser, env.server.url);
-    const seed = await findSeed(page, 1, reading => kindOf(reading) === 3);
+    const seed = await findSeed(page, 2, reading => isOperation(kindOf(reading)) && reading.slots.includes(','));
+    await page.getByRole('radio', { name: 'Questions diverses' }).click();
+    await page.evaluate(seed => window.virgulon.seed(seed), seed);
+    await page.getByRole('button', { name: 'Nouvelle question' }).click();
+    assert.deepEqual(await accessibleIds(page, 'toolbar', 'Chiffres et virgule'), ['board']);
+    const reading = await read(page);
+    const places = spokenPlaces(reading);
+    assert.ok(places.some(place => place.name.startsWith('virgule entre')), JSON.stringify(places));
+    for (const { id, role, name } of places)
+        assert.ok((await accessibleIds(page, role, name)).includes(id), `${id}: no ${role} "${name}"`);
+    // Reading order in the document, where the accessibility tree takes it.
+    assert.deepEqual(await page.evaluate(() => [...document.getElementById('board').children].filter(place => !place.hidden).map(place => place.id)),
+        places.map(place => place.id));
+    for (const [id, side] of [['Button6', 'gauche'], ['Button7', 'droite']]) {
+        assert.deepEqual(await accessibleIds(page, 'button', `Ajouter des zéros à ${side}`), [id]);
+        assert.equal(await page.locator(`#${id}`).textContent(), 'Ajouter des zéros', 'the caption stays');
+    }
+    await context.close();
+});
+
+test('Chromium\'s accessibility tree holds the places in reading order, the red digit described as red', { skip: skipUnless('cdp') }, async () => {
+    const { page, context } = await openPage(env.browser, env.server.url);
+    const seed = await findSeed(page, 1, reading => kindOf(reading) === Kind.Digit);
     await page.evaluate(seed => window.virgulon.seed(seed), seed);
     await page.getByRole('button', { name: 'Nouvelle question' }).click();
     await page.locator('#Edit2').click();
-    const { cells, slots } = await read(page);
+    const reading = await read(page);
 
     // The accessibility tree, as Chromium gives it to a screen reader.
     const cdp = await context.newCDPSession(page);
     const { nodes } = await cdp.send('Accessibility.getFullAXTree');
-    const named = nodes.filter(node => !node.ignored).map(node => ({
-        role: node.role?.value,
-        name: node.name?.value ?? '',
-        description: node.description?.value ?? '',
-    }));
-    const cellNodes = named.filter(node => /^chiffre \d$/.test(node.name));
-    assert.deepEqual(cellNodes.map(node => node.name), cells.filter(Boolean).map(digit => `chiffre ${digit}`));
-    assert.deepEqual(cellNodes.map(node => node.description), cells.filter(Boolean).map((_, i) => (i === 1 ? 'en rouge' : '')));
-    const slotNodes = named.filter(node => node.name === 'virgule' || node.name === 'séparateur vide');
-    assert.deepEqual(slotNodes.map(node => node.name), slots.map(slot => (slot === ',' ? 'virgule' : 'séparateur vide')));
-    // Hidden cells are out of the tree; cells are out of the Tab order.
-    assert.equal(cellNodes.length, cells.filter(Boolean).length);
-    const tabbable = await page.evaluate(() => [...document.querySelectorAll('[id^=Edit]')].map(cell => cell.tabIndex));
-    assert.ok(tabbable.every(index => index < 0), `cells' tabIndex ${tabbable}`);
+    const byId = new Map(nodes.map(node => [node.nodeId, node]));
+    const toolbar = nodes.find(node => node.role?.value === 'toolbar');
+    assert.equal(toolbar?.name?.value, 'Chiffres et virgule');
+    // The toolbar's places, depth first, in the tree's order.
+    const inside = [];
+    const visit = node => {
+        for (const child of node.childIds ?? []) {
+            const element = byId.get(child);
+            if (!element) continue;
+            if (!element.ignored && ['textbox', 'button'].includes(element.role?.value)) inside.push(element);
+            else visit(element);
+        }
+    };
+    visit(toolbar);
+    const places = spokenPlaces(reading);
+    assert.deepEqual(inside.map(node => node.name?.value), places.map(place => place.name));
+    assert.deepEqual(inside.map(node => node.description?.value ?? ''), places.map(place => (place.id === 'Edit2' ? 'en rouge' : '')));
     await context.close();
 });
 
 // The stops that Tab goes through, once round, by the control each stop is.
-// The window's order is Button1, Button2, RadioButton1, RadioButton2,
-// Button3, RadioGroup1, Button4 … Button7; a radio pair or group is one stop
-// in a browser, on its checked button. The link to the teachers' guide,
+// The window's order is Button1, the cells, Button2, RadioButton1,
+// RadioButton2, Button3, RadioGroup1, Button4 … Button7; a radio pair or
+// group is one stop in a browser, on its checked button, and the board (its
+// cells and slots) one stop where its cells stand. The link to the teachers' guide,
 // outside the form, comes last.
 async function tabStops(page) {
-    await page.evaluate(() => document.activeElement?.blur());
+    // From the page's start: its heading, focused for the walk alone.
+    await page.evaluate(() => {
+        const heading = document.querySelector('h1');
+        heading.tabIndex = -1;
+        heading.focus();
+    });
     const stops = [];
     for (let press = 0; press < 20; ++press) {
         await page.keyboard.press('Tab');
@@ -107,6 +154,7 @@ async function tabStops(page) {
             const focused = document.activeElement;
             if (!focused || focused === document.body) return null;
             if (focused.name === 'ModeGroup') return 'ModeGroup';
+            if (focused.closest('#board')) return 'board';
             return focused.closest('#RadioGroup1') ? 'RadioGroup1' : focused.id;
         });
         if (id === null) continue;
@@ -114,24 +162,25 @@ async function tabStops(page) {
         if (stops[0] === id || stops.at(-1) === id) break;
         stops.push(id);
     }
+    await page.evaluate(() => document.querySelector('h1').removeAttribute('tabindex'));
     return stops;
 }
 
-test('Tab goes round the controls in the window\'s order, past the cells and what is hidden', async () => {
+test('Tab goes round the controls in the window\'s order, the board one stop, past what is hidden', async () => {
     const { page, context } = await openPage(env.browser, env.server.url);
-    assert.deepEqual(await tabStops(page), ['Button1', 'ModeGroup', 'Button3', 'Button4', 'guide']);
+    assert.deepEqual(await tabStops(page), ['Button1', 'board', 'ModeGroup', 'Button3', 'Button4', 'enseignant', 'guide']);
 
-    const placeNames = await findSeed(page, 1, reading => kindOf(reading) === 2);
+    const placeNames = await findSeed(page, 1, reading => kindOf(reading) === Kind.Name);
     await page.evaluate(seed => window.virgulon.seed(seed), placeNames);
     await page.getByRole('button', { name: 'Nouvelle question' }).click();
-    assert.deepEqual(await tabStops(page), ['Button2', 'ModeGroup', 'Button3', 'RadioGroup1', 'Button4', 'guide']);
+    assert.deepEqual(await tabStops(page), ['board', 'Button2', 'ModeGroup', 'Button3', 'RadioGroup1', 'Button4', 'enseignant', 'guide']);
     await endQuestion(page);
 
-    const operation = await findSeed(page, 2, reading => kindOf(reading) >= 5);
+    const operation = await findSeed(page, 2, reading => isOperation(kindOf(reading)));
     await page.evaluate(seed => window.virgulon.seed(seed), operation);
     await page.getByRole('radio', { name: 'Questions diverses' }).click();
     await page.getByRole('button', { name: 'Nouvelle question' }).click();
-    assert.deepEqual(await tabStops(page), ['Button2', 'ModeGroup', 'Button3', 'Button4', 'Button5', 'Button6', 'Button7', 'guide']);
+    assert.deepEqual(await tabStops(page), ['board', 'Button2', 'ModeGroup', 'Button3', 'Button4', 'Button5', 'Button6', 'Button7', 'enseignant', 'guide']);
     await context.close();
 });
 
@@ -141,24 +190,32 @@ function cellLook(id) {
     return { background: style.backgroundColor, color: style.color, border: style.borderTopColor, width: parseFloat(style.borderTopWidth) };
 }
 
-// In forced colours (Windows' high contrast themes) the browser paints every
-// cell in the theme's colours: the red one must still stand out.
+// The red cell is framed as well as red, so that its colour is not its only
+// mark; in forced colours (Windows' high contrast themes) the browser paints
+// every cell in the theme's colours, and the red one must still stand out.
 // (Chromium's emulation of forced colours: a Playwright context option.)
-test('in forced colours the red cell stands out from the others', { skip: skipUnless('forced-colors') }, async () => {
-    const { page, context, errors } = await openPage(env.browser, env.server.url, { contextOptions: { forcedColors: 'active' } });
-    assert.equal(await page.evaluate(() => matchMedia('(forced-colors: active)').matches), true);
-    const seed = await findSeed(page, 1, reading => kindOf(reading) === 3);
-    await page.evaluate(seed => window.virgulon.seed(seed), seed);
-    await page.getByRole('button', { name: 'Nouvelle question' }).click();
-    await page.locator('#Edit2').click();
-    const { board, cells } = await read(page);
-    assert.match(board, /\[\d\]/, 'a red cell');
-    const red = await page.evaluate(cellLook, 'Edit2');
-    const plain = await page.evaluate(cellLook, `Edit${cells.findIndex((digit, i) => digit !== '' && i !== 1) + 1}`);
-    assert.notEqual(red.background, plain.background, `background ${red.background}`);
-    assert.ok(red.width >= plain.width + 2, `border ${red.width}px against ${plain.width}px`);
-    mkdirSync(join(root, 'build-page-tests'), { recursive: true });
-    await page.screenshot({ path: join(root, 'build-page-tests', 'web-forced-colours.png') });
-    assert.deepEqual(errors, []);
-    await context.close();
+describe('the red cell stands out from the others by more than its colour', () => {
+    for (const forced of [false, true]) {
+        test(forced ? 'in forced colours' : 'in the page\'s own colours', { skip: forced && skipUnless('forced-colors') }, async () => {
+            const { page, context, errors } = await openPage(env.browser, env.server.url,
+                { contextOptions: forced ? { forcedColors: 'active' } : {} });
+            assert.equal(await page.evaluate(() => matchMedia('(forced-colors: active)').matches), forced);
+            const seed = await findSeed(page, 1, reading => kindOf(reading) === Kind.Digit);
+            await page.evaluate(seed => window.virgulon.seed(seed), seed);
+            await page.getByRole('button', { name: 'Nouvelle question' }).click();
+            await page.locator('#Edit2').click();
+            const { board, cells } = await read(page);
+            assert.match(board, /\[\d\]/, 'a red cell');
+            const red = await page.evaluate(cellLook, 'Edit2');
+            const plain = await page.evaluate(cellLook, `Edit${cells.findIndex((digit, i) => digit !== '' && i !== 1) + 1}`);
+            assert.notEqual(red.background, plain.background, `background ${red.background}`);
+            assert.ok(red.width >= plain.width + 2, `border ${red.width}px against ${plain.width}px`);
+            if (forced) {
+                mkdirSync(join(root, 'build-page-tests'), { recursive: true });
+                await page.screenshot({ path: join(root, 'build-page-tests', 'web-forced-colours.png') });
+            }
+            assert.deepEqual(errors, []);
+            await context.close();
+        });
+    }
 });

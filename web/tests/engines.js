@@ -10,7 +10,7 @@
 // (CSS, role and accessible name, text), web-first waits that poll the page,
 // and real input sent as WebDriver action sequences (a double-click or a
 // double tap is one sequence, which load on the machine cannot stretch).
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -51,12 +51,15 @@ export const chromiumArgs = [
 ];
 export const chromiumLaunchOptions = { executablePath: '/usr/bin/chromium', headless: true, args: chromiumArgs };
 
-export async function launch() {
+// `trust`: a test CA's certificates, { ca, cert, spki } (web-servers.js),
+// which the browser takes as it takes a real one.
+export async function launch({ trust = null } = {}) {
     if (engine === 'chromium') {
         const { chromium } = await import('playwright-core');
-        return chromium.launch(chromiumLaunchOptions);
+        return chromium.launch(!trust ? chromiumLaunchOptions
+            : { ...chromiumLaunchOptions, args: [...chromiumArgs, `--ignore-certificate-errors-spki-list=${trust.spki}`] });
     }
-    return engine === 'firefox' ? launchFirefox() : launchWebKit();
+    return engine === 'firefox' ? launchFirefox(trust) : launchWebKit(trust);
 }
 
 // --- Firefox over WebDriver BiDi -------------------------------------------------
@@ -94,11 +97,17 @@ const firefoxTouchPrefs = {
     'ui.allPointerCapabilities': 1,
 };
 
-async function launchFirefox() {
+async function launchFirefox(trust) {
     const { default: puppeteer } = await import('puppeteer-core');
     const started = [];
     const start = async prefs => {
         const profile = mkdtempSync(join(tmpdir(), 'virgulon-firefox-'));
+        // The test CA in the profile's certificate store.
+        if (trust) {
+            const certutil = (...args) => execFileSync('certutil', ['-d', `sql:${profile}`, ...args], { stdio: 'ignore' });
+            certutil('-N', '--empty-password');
+            certutil('-A', '-n', 'Virgulon test CA', '-t', 'C,,', '-i', trust.ca);
+        }
         const browser = await puppeteer.launch({
             browser: 'firefox',
             protocol: 'webDriverBiDi',
@@ -150,6 +159,13 @@ async function launchFirefox() {
     };
 }
 
+// Firefox's own count of the elements of a role and an exact name in its
+// accessibility tree (puppeteer's ARIA selectors over WebDriver BiDi), for
+// the test that compares it with the lookup's (web/tests/locators.test.js).
+export async function accessibilityTreeCount(page, role, name) {
+    return (await page.backend.page.$$(`aria/${name}[role="${role}"]`)).length;
+}
+
 class FirefoxBackend {
     constructor(page) {
         this.page = page;
@@ -172,8 +188,8 @@ class FirefoxBackend {
     perform(actions) {
         return this.page.mainFrame().browsingContext.performActions(actions);
     }
-    async screenshot(clip) {
-        return Buffer.from(await this.page.screenshot(clip ? { clip } : {}));
+    async screenshot() {
+        return Buffer.from(await this.page.screenshot());
     }
     close() {
         return this.page.close();
@@ -183,7 +199,6 @@ class FirefoxBackend {
 // --- WebKit over WebDriver classic --------------------------------------------------
 
 const miniBrowser = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
-const elementKey = 'element-6066-11e4-a52e-4f735466cecf';
 
 // An X server on a free display, for as long as the browser runs.
 async function startXvfb() {
@@ -202,8 +217,44 @@ async function startXvfb() {
     return { display, stop };
 }
 
-async function launchWebKit() {
+// A session bus of the browser's own, for as long as its driver runs: the
+// browser asks the bus for its accessibility bus, which the bus starts for it
+// (at-spi-bus-launcher and its own bus daemon). The bus leads a process group
+// with what it starts, and the group ends with it; without a bus of its own,
+// each browser would find none and start one through the X server, left
+// running after the test.
+async function startBus() {
+    const bus = spawn('dbus-daemon', ['--session', '--nofork', '--print-address=1'],
+        { stdio: ['ignore', 'pipe', 'ignore'], detached: true });
+    const address = await new Promise((resolve, reject) => {
+        let text = '';
+        bus.stdout.on('data', data => {
+            text += data;
+            if (text.includes('\n')) resolve(text.trim());
+        });
+        bus.once('exit', code => reject(new Error(`dbus-daemon exited (${code})`)));
+        bus.once('error', reject);
+    });
+    const kill = signal => {
+        try { process.kill(-bus.pid, signal); } catch { /* already gone */ }
+    };
+    const exitKill = () => kill('SIGKILL');
+    process.once('exit', exitKill);
+    return {
+        address,
+        async stop() {
+            process.removeListener('exit', exitKill);
+            if (bus.exitCode !== null || bus.signalCode !== null) return kill('SIGTERM');
+            const exited = new Promise(resolve => bus.once('exit', resolve));
+            kill('SIGTERM');
+            await exited;
+        },
+    };
+}
+
+async function launchWebKit(trust) {
     const xvfb = await startXvfb();
+    const bus = await startBus();
     // The driver picks its port from those free now; it says nothing until it listens.
     const port = await new Promise(resolve => {
         import('node:net').then(({ createServer }) => {
@@ -224,7 +275,8 @@ async function launchWebKit() {
     };
     const startDriver = async () => {
         driver = spawn('WebKitWebDriver', [`--port=${port}`], {
-            env: { ...process.env, DISPLAY: xvfb.display }, stdio: 'ignore', detached: true,
+            env: { ...process.env, DISPLAY: xvfb.display, DBUS_SESSION_BUS_ADDRESS: bus.address },
+            stdio: 'ignore', detached: true,
         });
         const deadline = Date.now() + 60_000;
         for (;;) {
@@ -242,11 +294,11 @@ async function launchWebKit() {
     // machine) costs one restart of the driver, not the test's whole time.
     const startSession = async () => {
         try {
-            return await WebKitSession.start(base);
+            return await WebKitSession.start(base, trust);
         } catch (error) {
             await stopDriver();
             await startDriver();
-            return WebKitSession.start(base).catch(again => {
+            return WebKitSession.start(base, trust).catch(again => {
                 throw new Error(`webkit: no browser session, twice (${error.message}; ${again.message})`);
             });
         }
@@ -282,17 +334,22 @@ async function launchWebKit() {
         async close() {
             await open?.close().catch(() => {});
             await stopDriver();
+            await bus.stop();
             xvfb.stop();
         },
     };
 }
 
 class WebKitSession {
-    static async start(base) {
+    static async start(base, trust) {
         const created = await command(base, 'POST', '/session', {
             capabilities: {
                 alwaysMatch: {
-                    'webkitgtk:browserOptions': { binary: miniBrowser, args: ['--automation'] },
+                    'webkitgtk:browserOptions': {
+                        binary: miniBrowser, args: ['--automation'],
+                        // The test server's certificate, taken for its host.
+                        ...(trust && { certificates: [{ host: '127.0.0.1', certificateFile: trust.cert }] }),
+                    },
                     timeouts: { script: 120_000, pageLoad: 120_000 },
                 },
             },
@@ -326,8 +383,14 @@ class WebKitSession {
         return this.send('POST', '/refresh', {});
     }
     // The page's errors are caught in the page from the first call after its
-    // load, and handed over with each result.
+    // load, and handed over with each result. The result is one string, the
+    // JSON of the value and the errors, kept in the page under the call's
+    // number until the next call: the driver now and then fails to read a
+    // result back ("Could not parse script result", about once in a few
+    // thousand calls, whatever the page does), and then the result kept is
+    // read again, once, without running the call a second time.
     async evaluate(expression) {
+        const call = this.calls = (this.calls ?? 0) + 1;
         const script = `const done = arguments[0];
             if (!window.__virgulonErrors) {
                 const errors = window.__virgulonErrors = [];
@@ -337,13 +400,29 @@ class WebKitSession {
                 console.error = (...args) => { errors.push(['console', args.map(String).join(' ')]); error(...args); };
                 ${this.initScripts.join('\n')}
             }
+            const reply = result => {
+                window.__virgulonReply = { call: ${call}, text: JSON.stringify({ ...result, errors: window.__virgulonErrors.splice(0) }) };
+                done(window.__virgulonReply.text);
+            };
             Promise.resolve().then(() => ${expression}).then(
-                value => done({ value, errors: window.__virgulonErrors.splice(0) }),
-                error => done({ error: String(error?.stack ?? error), errors: window.__virgulonErrors.splice(0) }));`;
-        const result = await this.send('POST', '/execute/async', { script, args: [] });
-        for (const [kind, text] of result.errors ?? []) {
-            if (kind === 'console') this.listeners.console.forEach(f => f({ type: () => 'error', text: () => text }));
-            else this.listeners.pageerror.forEach(f => f(new Error(text)));
+                value => reply({ value }),
+                error => reply({ error: String(error?.stack ?? error) }));`;
+        let text;
+        try {
+            text = await this.send('POST', '/execute/async', { script, args: [] });
+        } catch (error) {
+            if (!/Could not parse script result/.test(error.message)) throw error;
+            // The call ran to its end: its reply is kept in the page.
+            text = await this.send('POST', '/execute/sync', {
+                script: `return window.__virgulonReply?.call === ${call} ? window.__virgulonReply.text : null`, args: [],
+            });
+            if (typeof text !== 'string') throw error;
+            process.emitWarning(`webkit: the driver could not read the result of call ${call} back; read again from the page`);
+        }
+        const result = JSON.parse(text);
+        for (const [kind, message] of result.errors) {
+            if (kind === 'console') this.listeners.console.forEach(f => f({ type: () => 'error', text: () => message }));
+            else this.listeners.pageerror.forEach(f => f(new Error(message)));
         }
         if ('error' in result) throw new Error(result.error);
         return result.value;
@@ -351,15 +430,8 @@ class WebKitSession {
     perform(actions) {
         return this.send('POST', '/actions', { actions });
     }
-    async screenshot(clip) {
-        const png = Buffer.from(await this.send('GET', '/screenshot'), 'base64');
-        if (!clip) return png;
-        // An element's picture: the element itself, found again at the box's centre.
-        const element = await this.send('POST', '/execute/sync', {
-            script: 'return document.elementFromPoint(arguments[0], arguments[1])',
-            args: [clip.x + clip.width / 2, clip.y + clip.height / 2],
-        });
-        return Buffer.from(await this.send('GET', `/element/${element[elementKey]}/screenshot`), 'base64');
+    async screenshot() {
+        return Buffer.from(await this.send('GET', '/screenshot'), 'base64');
     }
     close() {
         this.closing ??= this.send('DELETE', '');
@@ -382,6 +454,12 @@ async function command(base, method, path, body) {
 
 // --- The page, the same for Firefox and WebKit ---------------------------------------
 
+// That page over a page of Playwright's (Chromium), for the test that compares
+// its locators' answers with Playwright's own (web/tests/locators.test.js).
+export function facadeOf(page) {
+    return new Page({ listeners: { console: [], pageerror: [] }, evaluate: expression => page.evaluate(expression) }, null);
+}
+
 // Runs in the page: the elements a chain of steps finds, each step within the
 // ones before. Roles and names as an accessibility tree gives them, for the
 // elements the page has; only elements on view have a role.
@@ -402,6 +480,7 @@ function findAll(steps) {
         if (labelledBy) return labelledBy.split(/\s+/).map(id => text(document.getElementById(id) ?? document.createElement('i'))).join(' ');
         if (element.hasAttribute('aria-label')) return element.getAttribute('aria-label').trim();
         if (element.labels?.length) return [...element.labels].map(text).join(' ');
+        if (element.matches('input[type=button], input[type=submit]')) return element.value.trim();
         return text(element) || (element.getAttribute('title') ?? '');
     };
     const matches = (value, wanted, exact) => exact ? value === wanted : value.toLowerCase().includes(wanted.toLowerCase());
@@ -433,7 +512,8 @@ function findAll(steps) {
     return found;
 }
 
-// Runs in the page: what a locator's first element shows of itself.
+// Runs in the page: how many elements a locator finds, and what the first one
+// shows of itself.
 function describe(steps, find) {
     const found = find(steps);
     const element = found[0];
@@ -445,6 +525,7 @@ function describe(steps, find) {
     const labelOf = hit?.closest?.('label')?.control;
     return {
         count: found.length,
+        text: element.textContent,
         visible: visible && r.width > 0 && r.height > 0,
         disabled: element.matches(':disabled'),
         box,
@@ -458,6 +539,67 @@ const keys = {
     ArrowLeft: '\uE012', ArrowUp: '\uE013', ArrowRight: '\uE014', ArrowDown: '\uE015',
     Shift: '\uE008', Control: '\uE009', Alt: '\uE00A',
 };
+
+// --- The board's keys, and the accessibility tree ---------------------------------
+
+// The keys that move through the board and act on its places, as WebDriver names them.
+Object.assign(keys, { Home: '\uE011', End: '\uE010', Delete: '\uE017', PageUp: '\uE00E', PageDown: '\uE00F' });
+
+// The ids of the elements that the browser's own accessibility finds with
+// this role and this exact name, in the tree's order: Chromium's tree over
+// the DevTools Protocol, Firefox's through WebDriver BiDi (locateNodes by
+// role and name), WebKit's computed role and label of each shown element
+// with an id (WebDriver classic).
+export async function accessibleIds(page, role, name) {
+    if (engine === 'chromium') {
+        const cdp = await page.context().newCDPSession(page);
+        try {
+            const { nodes } = await cdp.send('Accessibility.getFullAXTree');
+            const ids = [];
+            for (const node of nodes) {
+                if (node.ignored || node.role?.value !== role || (node.name?.value ?? '') !== name || !node.backendDOMNodeId) continue;
+                const { object } = await cdp.send('DOM.resolveNode', { backendNodeId: node.backendDOMNodeId });
+                const { result } = await cdp.send('Runtime.callFunctionOn', {
+                    objectId: object.objectId, functionDeclaration: 'function () { return this.id; }', returnByValue: true,
+                });
+                ids.push(result.value);
+            }
+            return ids;
+        } finally {
+            await cdp.detach();
+        }
+    }
+    if (engine === 'firefox') {
+        const handles = await page.backend.page.$$(`::-p-aria([name=${JSON.stringify(name)}][role="${role}"])`);
+        const ids = [];
+        for (const handle of handles) {
+            ids.push(await handle.evaluate(element => element.id));
+            await handle.dispose();
+        }
+        return ids;
+    }
+    // WebDriver's key of an element reference.
+    const elementKey = 'element-6066-11e4-a52e-4f735466cecf';
+    const session = page.backend;
+    const found = await session.send('POST', '/elements', { using: 'css selector', value: '[id]' });
+    const ids = [];
+    for (const element of found) {
+        const reference = element[elementKey];
+        const shown = await session.send('POST', '/execute/sync', {
+            // A group that draws no box of its own (display: contents) is on view too.
+            script: `const element = arguments[0];
+                return element.checkVisibility({ visibilityProperty: true }) || getComputedStyle(element).display === 'contents' ? element.id : null;`,
+            args: [element],
+        });
+        if (!shown) continue;
+        const [computedRole, label] = await Promise.all([
+            session.send('GET', `/element/${reference}/computedrole`),
+            session.send('GET', `/element/${reference}/computedlabel`),
+        ]);
+        if (computedRole === role && label === name) ids.push(shown);
+    }
+    return ids;
+}
 const mouse = actions => [{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions }];
 const finger = actions => [{ type: 'pointer', id: 'finger', parameters: { pointerType: 'touch' }, actions }];
 const at = (x, y) => ({ type: 'pointerMove', x: Math.round(x), y: Math.round(y), duration: 0 });
@@ -476,11 +618,7 @@ class Page {
         this.hasTouch = false;
         const send = (kind, chunk) => this.backend.perform(kind(chunk));
         this.mouse = {
-            move: (x, y) => send(mouse, [at(x, y)]),
-            down: () => send(mouse, [press[0]]),
-            up: () => send(mouse, [press[1]]),
-            click: (x, y, { clickCount = 1 } = {}) =>
-                send(mouse, [at(x, y), ...Array.from({ length: clickCount }, () => press).flat()]),
+            click: (x, y) => send(mouse, [at(x, y), ...press]),
             dblclick: (x, y) => send(mouse, [at(x, y), ...press, ...press]),
         };
         this.touchscreen = {
@@ -490,10 +628,12 @@ class Page {
             doubleTap: (x, y) => this.touchscreen.taps([{ x, y }, { x, y }]),
         };
         this.keyboard = {
+            // A key, or keys held together as Playwright names them ("Shift+Tab").
             press: key => {
-                const value = keys[key] ?? key;
+                const values = key.split(/\+(?=.)/).map(part => keys[part] ?? part);
                 return this.backend.perform([{ type: 'key', id: 'keyboard', actions: [
-                    { type: 'keyDown', value }, { type: 'keyUp', value }] }]);
+                    ...values.map(value => ({ type: 'keyDown', value })),
+                    ...values.reverse().map(value => ({ type: 'keyUp', value }))] }]);
             },
         };
     }
@@ -524,9 +664,6 @@ class Page {
         this.closed = true;
         await this.backend.close();
     }
-    viewportSize() {
-        return this.viewport;
-    }
     // A function with one JSON argument, or an expression; its value, awaited.
     async evaluate(fn, arg, { truthy = false } = {}) {
         let call = typeof fn === 'function' ? `(${fn.toString()})(${JSON.stringify(arg) ?? 'undefined'})` : fn;
@@ -548,19 +685,8 @@ class Page {
             await sleep(50);  // the poll's interval, as Playwright's
         }
     }
-    waitForLoadState() {
-        return this.waitForFunction(() => document.readyState === 'complete');
-    }
-    async addScriptTag({ path, content }) {
-        const source = content ?? readFileSync(path, 'utf8');
-        await this.evaluate(source => {
-            const script = document.createElement('script');
-            script.textContent = source;
-            document.head.append(script);
-        }, source);
-    }
-    async screenshot({ path, clip } = {}) {
-        const png = await this.backend.screenshot(clip);
+    async screenshot({ path } = {}) {
+        const png = await this.backend.screenshot();
         if (path) writeFileSync(path, png);
         return png;
     }
@@ -595,36 +721,47 @@ class Locator {
     nth(nth) {
         return new Locator(this.page, [...this.steps, { nth }]);
     }
+    toString() {
+        return JSON.stringify(this.steps);
+    }
     // The functions' sources go into the expression itself: the page's
     // policy refuses eval, in the page as in a school's.
     describe() {
         return this.page.evaluate(`(${describe})(${JSON.stringify(this.steps)}, ${findAll})`);
     }
+    // As in Playwright, every reading of one element and every action fails
+    // on a locator that finds more than one (first() and nth() choose one);
+    // only count() and allTextContents() take them all.
+    async one() {
+        const found = await this.describe();
+        if (found.count > 1) throw new Error(`${engine}: strict mode violation: ${this} resolved to ${found.count} elements`);
+        return found;
+    }
     async count() {
         return (await this.describe()).count;
     }
     async isVisible() {
-        const state = await this.describe();
+        const state = await this.one();
         return state.count > 0 && state.visible;
     }
     async isDisabled() {
-        const state = await this.describe();
-        if (!state.count) throw new Error(`${engine}: no element for ${JSON.stringify(this.steps)}`);
+        const state = await this.one();
+        if (!state.count) throw new Error(`${engine}: no element for ${this}`);
         return state.disabled;
     }
     async boundingBox() {
-        const state = await this.describe();
+        const state = await this.one();
         return state.count && state.visible ? state.box : null;
     }
     async textContent() {
-        const [first] = await this.page.evaluate(`(${findAll})(${JSON.stringify(this.steps)}).map(element => element.textContent)`);
-        if (first === undefined) throw new Error(`${engine}: no element for ${JSON.stringify(this.steps)}`);
-        return first;
+        const state = await this.one();
+        if (!state.count) throw new Error(`${engine}: no element for ${this}`);
+        return state.text;
     }
     allTextContents() {
         return this.page.evaluate(`(${findAll})(${JSON.stringify(this.steps)}).map(element => element.textContent)`);
     }
-    // Web-first: polls until the first element is in the state asked for.
+    // Web-first: polls until the element is in the state asked for.
     async waitFor({ state = 'visible', timeout = this.page.timeout } = {}) {
         await this.until(found => state === 'visible' ? found.count > 0 && found.visible
             : state === 'hidden' ? !found.count || !found.visible
@@ -634,10 +771,10 @@ class Locator {
         const end = Date.now() + timeout;
         let last;
         for (;;) {
-            last = await this.describe();
+            last = await this.one();
             if (ready(last)) return last;
             if (Date.now() > end)
-                throw new Error(`${engine}: ${JSON.stringify(this.steps)} not ${what} after ${timeout} ms: ${JSON.stringify(last)}`);
+                throw new Error(`${engine}: ${this} not ${what} after ${timeout} ms: ${JSON.stringify(last)}`);
             await sleep(50);  // the poll's interval
         }
     }
@@ -663,9 +800,5 @@ class Locator {
     async tap(options = {}) {
         const { x, y } = await this.actionPoint(options);
         await this.page.touchscreen.tap(x, y);
-    }
-    async screenshot({ path } = {}) {
-        const box = await this.boundingBox();
-        return this.page.screenshot({ path, clip: box });
     }
 }

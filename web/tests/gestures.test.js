@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { assertShowsState, doubleTap, findSeed, kindOf, openPage, read, setUp, skipUnless, tapsAt } from './harness.js';
+import { assertShowsState, doubleTap, findSeed, Kind, kindOf, modeOf, read, setUp, skipUnless, tapsAt, withOwnPage } from './harness.js';
 
 let env;
 before(async () => {
@@ -15,20 +15,12 @@ after(() => env?.close());
 
 const phone = { hasTouch: true, isMobile: true, viewport: { width: 740, height: 360 } };
 
-async function withPage(contextOptions, body) {
-    const opened = await openPage(env.browser, env.server.url, { contextOptions });
-    try {
-        await body(opened.page);
-        assert.deepEqual(opened.errors, [], 'errors on the console');
-    } finally {
-        await opened.context.close();
-    }
-}
+const withPage = (contextOptions, body) => withOwnPage(env, { contextOptions }, body);
 
 // The first question of the kind wanted that also satisfies `also`, started
 // (the mode and "Nouvelle question" pressed inside the page).
 async function startKind(page, kind, also = () => true) {
-    const mode = kind <= 4 ? 1 : 2;
+    const mode = modeOf(kind);
     const seed = await findSeed(page, mode, reading => kindOf(reading) === kind && also(reading));
     await page.evaluate(([seed, mode]) => {
         window.virgulon.seed(seed);
@@ -73,16 +65,16 @@ describe('a tap or a click on the empty place of a hidden cell changes nothing',
     // The kinds where a slot's click moves the comma: the hidden cell beside
     // the number's last slot (kind 1), beside the slot before the operand (5 to 7).
     const cases = [
-        { kind: 1, place: reading => [reading.cells.indexOf('') + 1, reading.cells.indexOf('')] },
-        { kind: 5, place: () => [3, 3] },
-        { kind: 6, place: () => [3, 3] },
-        { kind: 7, place: () => [3, 3] },
+        { kind: Kind.Comma, place: reading => [reading.cells.indexOf('') + 1, reading.cells.indexOf('')] },
+        { kind: Kind.Multiply, place: () => [3, 3] },
+        { kind: Kind.MultiplyDecimal, place: () => [3, 3] },
+        { kind: Kind.Divide, place: () => [3, 3] },
     ];
     for (const { kind, place } of cases) {
         for (const input of ['finger', 'mouse']) {
             test(`kind ${kind}, with the ${input}: nothing changes`, { skip: input === 'finger' && skipUnless('touch') }, async () => {
                 await withPage(input === 'finger' ? phone : {}, async page => {
-                    const reading = await startKind(page, kind, reading => kind > 1 || reading.cells.includes(''));
+                    const reading = await startKind(page, kind, reading => kind !== Kind.Comma || reading.cells.includes(''));
                     const before = await page.evaluate(() => window.virgulon.state());
                     const point = await page.evaluate(emptyPlace, place(reading));
                     assert.equal(point.control, null, `the point ${JSON.stringify(point)} is on a control`);
@@ -105,7 +97,7 @@ async function centre(page, id) {
 describe('two quick taps on two controls are two taps, not a double tap', () => {
     test('kind 1: a tap on cell 4, then at once one on slot 3: the comma goes to slot 3', { skip: skipUnless('touch') }, async () => {
         await withPage(phone, async page => {
-            const reading = await startKind(page, 1, reading => reading.slots[2] !== ',');
+            const reading = await startKind(page, Kind.Comma, reading => reading.slots[2] !== ',');
             await tapsAt(page, [await centre(page, 'Edit4'), await centre(page, 'Label4')]);
             await page.waitForFunction(() => window.virgulon.state().slots[2] === ',');
             await assertShowsState(page, 'after the taps');
@@ -115,7 +107,7 @@ describe('two quick taps on two controls are two taps, not a double tap', () => 
 
     test('kind 4: a tap on a cell, then at once one on the comma beside it: the comma stays', { skip: skipUnless('touch') }, async () => {
         await withPage(phone, async page => {
-            const reading = await startKind(page, 4);
+            const reading = await startKind(page, Kind.Zeros);
             const comma = reading.slots.indexOf(',') + 1;
             await tapsAt(page, [await centre(page, `Edit${comma}`), await centre(page, `Label${comma + 1}`)]);
             assert.deepEqual((await afterAll(page, true)).slots, reading.slots, 'the comma went');
@@ -125,7 +117,7 @@ describe('two quick taps on two controls are two taps, not a double tap', () => 
 
     test('kind 4: two taps on the comma within the double-tap time remove it', { skip: skipUnless('touch') }, async () => {
         await withPage(phone, async page => {
-            const reading = await startKind(page, 4);
+            const reading = await startKind(page, Kind.Zeros);
             const comma = reading.slots.indexOf(',') + 1;
             await doubleTap(page, page.locator(`#Label${comma + 1}`));
             await page.waitForFunction(() => !window.virgulon.state().slots.includes(','));

@@ -1,6 +1,7 @@
 // The link to the teachers' guide: outside the form, clear of every control
 // on any screen, and leading to the guide the site carries beside the page,
-// pictures included, which the offline cache leaves out.
+// pictures included, which a first visit does not fetch and which, opened
+// once, opens offline afterwards.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
@@ -12,12 +13,12 @@ before(async () => {
 });
 after(() => env?.close());
 
-// Runs in the page: the controls of the form (shown ones) that the link's box meets.
+// Runs in the page: the controls of the form (shown ones) that the links' box meets.
 function controlsUnderLink() {
-    const link = document.getElementById('guide').getBoundingClientRect();
+    const link = document.querySelector('footer').getBoundingClientRect();
     const meets = r => r.width > 0 && r.height > 0 && r.left < link.right && link.left < r.right &&
         r.top < link.bottom && link.top < r.bottom;
-    return [...document.querySelectorAll('#fm > *')].filter(e => meets(e.getBoundingClientRect())).map(e => e.id);
+    return [...document.querySelectorAll('#fm > *, #board > *')].filter(e => meets(e.getBoundingClientRect())).map(e => e.id);
 }
 
 const screens = [
@@ -47,12 +48,49 @@ describe('the guide\'s link is outside the form, in view and clear of every cont
     }
 });
 
-test('the link leads to the guide beside the page, its pictures there, none of it in the offline cache', async () => {
+// Runs in the page: the guide's title, each picture's address and width
+// once all have loaded (0 for one that did not), whether its style sheet applies.
+async function readGuide() {
+    await new Promise(resolve => (document.readyState === 'complete' ? resolve() : addEventListener('load', resolve)));
+    return {
+        title: document.querySelector('h1').textContent.replace(/[ \n]+/g, ' '),
+        pictures: [...document.images].map(image => [image.getAttribute('src'), image.naturalWidth]),
+        styled: getComputedStyle(document.body).maxWidth !== 'none',
+    };
+}
+
+function assertWholeGuide(guide, when) {
+    assert.equal(guide.title, 'Virgulon\u00a0: guide de l\'enseignant', when);
+    assert.ok(guide.pictures.length >= 8, `${when}: pictures: ${JSON.stringify(guide.pictures)}`);
+    for (const [src, width] of guide.pictures) assert.ok(width > 0, `${when}: ${src} did not load`);
+    assert.ok(guide.styled, `${when}: its style sheet applies`);
+}
+
+test('the guide opened once from the page opens offline afterwards, and a first visit fetches none of it', async () => {
+    const { page, context, errors } = await openPage(env.browser, env.server.url);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const guideRequests = () => env.server.requests.filter(request => /guide/.test(request.path));
+    assert.deepEqual(guideRequests(), [], 'the first visit fetched the guide');
+
+    // The link's guide, in the same tab (the link opens it in a tab of its own).
+    const guide = page;
+    await guide.goto(await page.evaluate(() => document.getElementById('guide').href));
+    assertWholeGuide(await guide.evaluate(readGuide), 'online');
+    env.server.setOffline(true);
+    try {
+        await guide.reload();
+        assertWholeGuide(await guide.evaluate(readGuide), 'offline');
+    } finally {
+        env.server.setOffline(false);
+    }
+    assert.deepEqual(errors, []);
+    await context.close();
+});
+
+test('the link leads to the guide beside the page, its pictures there', async () => {
     const { page, context, errors } = await openPage(env.browser, env.server.url);
     const href = await page.evaluate(() => document.getElementById('guide').href);
     assert.equal(href, new URL('guide-enseignant.html', env.server.url).href);
-    const worker = await page.evaluate(async () => (await fetch('sw.js')).text());
-    assert.doesNotMatch(worker, /guide/, 'the service worker caches the guide');
 
     await page.goto(href);
     const title = await page.getByRole('heading', { level: 1 }).textContent();

@@ -5,8 +5,8 @@
 import assert from 'node:assert/strict';
 import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
+import { createRequire } from 'node:module';
 import { join } from 'node:path';
-import { pathToFileURL } from 'node:url';
 
 import { can, chromiumArgs, chromiumLaunchOptions, engine, launch, skipUnless } from './engines.js';
 import { root, startServer } from './server.js';
@@ -131,6 +131,21 @@ export function pageMismatches(expected) {
 // Lets the page finish what the last input started: a closed message lets
 // the page go on (to the next message, or the state after the event) in a
 // task of its own.
+// A page of its own for `body` (openPage's options), closed after it, its
+// console free of errors.
+export async function withOwnPage(env, options, body) {
+    const opened = await openPage(env.browser, env.server.url, options);
+    try {
+        await body(opened.page);
+        assert.deepEqual(opened.errors, [], 'errors on the console');
+    } finally {
+        await opened.context.close();
+    }
+}
+
+// The logic's state, as the page has it.
+export const stateOf = page => page.evaluate(() => window.virgulon.state());
+
 export const settle = page =>
     page.evaluate(() => new Promise(resolve => setTimeout(() => setTimeout(resolve, 0), 0)));
 
@@ -191,28 +206,61 @@ export function readState(state) {
 
 // --- A pupil's solution ---------------------------------------------------------
 
-export const placeNames = ['millièmes', 'centièmes', 'dixièmes', 'unités', 'dizaines', 'centaines', 'milliers'];
-
-// Writes a board in the reading's form from cells ('' hidden), the comma's
-// slot (0 for none) and a red cell (0 for none).
-export function boardText(cells, comma = 0, red = 0) {
-    let board = '';
-    cells.forEach((digit, index) => {
-        board += digit === '' ? '.' : index + 1 === red ? `[${digit}]` : digit;
-        if (index < 9) board += index + 1 === comma ? ',' : ' ';
-    });
-    return board;
-}
-
 // The right answer to the question on view comes from the tests' judge,
 // tests/support/Oracle.cpp, which reads the board as a person does: built
 // with emscripten beside the page (web/tests/RightAnswer.cpp), it takes the
 // board and the prompt as read here and returns the board that answers.
-const oraclePath = process.env.VIRGULON_ORACLE ?? join(root, 'build-web', 'oracle', 'oracle.js');
+const oraclePath = process.env.VIRGULON_ORACLE ?? join(root, 'build-web', 'oracle', 'oracle.cjs');
 if (!existsSync(oraclePath)) throw new Error(`no ${oraclePath}: build the page first (tools/web --build-only)`);
-const oracle = await (await import(pathToFileURL(oraclePath).href)).default({
-    wasmBinary: readFileSync(oraclePath.replace(/\.js$/, '.wasm')),
+const oracle = await createRequire(import.meta.url)(oraclePath)({
+    wasmBinary: readFileSync(oraclePath.replace(/\.cjs$/, '.wasm')),
 });
+
+// --- The facts the page tests share with the logic's -----------------------------
+
+// Written once, in tests/support, and read from the judge: the messages of
+// "Contrôler", the kinds and their traits, the place names.
+const facts = JSON.parse(oracle.ccall('Facts', 'string', [], []));
+// "Bravo !", the second chance, the answer shown; and every answer of kind 2
+// ("7 est le chiffre des unités.").
+export const messages = {
+    Bravo: facts.messages.bravo,
+    SecondChance: facts.messages.secondChance,
+    AnswerShown: facts.messages.answerShown,
+    nameAnswers: facts.messages.nameAnswers,
+};
+// The kinds by their names in the logic: Kind.Comma is 1, ..., Kind.None 0;
+// every kind of question, in order.
+export const Kind = Object.fromEntries([['None', 0], ...facts.kinds.map(kind => [kind.name, kind.number])]);
+export const kinds = facts.kinds.map(kind => kind.number);
+const trait = name => kind => facts.kinds.some(each => each.number === kind && each[name]);
+// Kinds 1 to 4: on the digits, the questions of the mode "Uniquement des questions sur les chiffres".
+export const asksAboutDigits = trait('asksAboutDigits');
+// Kinds 5 to 7: an operation, with zeros to add.
+export const isOperation = trait('isOperation');
+// Kinds 4 to 7: the pupil edits the number, which the second chance restores.
+export const editsNumber = trait('editsNumber');
+// The mode (1: digits only, 2: all kinds) whose questions include the kind.
+export const modeOf = kind => (asksAboutDigits(kind) ? 1 : 2);
+// From millièmes to milliers.
+export const placeNames = facts.places;
+
+// The first rule of those that hold after any event (tests/support/
+// Invariants.cpp) that a state of the page (window.virgulon.state()) breaks,
+// '' when it keeps them all.
+export function brokenRule(state) {
+    const bits = values => values.map(value => (value ? '1' : '0')).join('');
+    const group = state.RadioGroup1;
+    return oracle.ccall('CheckState', 'string', ['number', 'string', 'string', 'string', 'number', 'string'], [
+        state.kind,
+        state.cells.map(cell => cell.text).join('\x1f'),
+        ['', ...state.slots].join('\x1f'),
+        bits([...state.cells.map(cell => cell.visible), ...state.cells.map(cell => cell.red),
+            state.Button1, state.Button2, state.Button5, state.Button6, state.Button7, group.visible, group.enabled]),
+        group.itemIndex,
+        state.Label11,
+    ]);
+}
 
 // The question on view solved from its prompt and board alone, as a pupil who
 // knows the rules would, without the logic. Returns the kind, the gestures of
@@ -230,20 +278,17 @@ export function solve(reading) {
     const from = shownCells(reading.cells);
     const commaSlot = reading.slots.indexOf(',') + 1;  // 0: none
 
-    if (kind === 1) {
+    if (kind === Kind.Comma) {
         const wrongSlot = answer.comma === 1 ? 2 : answer.comma - 1;
         // A moved comma: one comma only, in the last slot.
         return { kind, right: [slot(wrongSlot), slot(answer.comma)], wrong: [slot(wrongSlot)], shown };
     }
-    if (kind === 2) {
+    if (kind === Kind.Name) {
         const { name } = answer;
         const wrongName = placeNames.find(other => other !== name);
-        return {
-            kind, right: [{ name }], wrong: [{ name: wrongName }], shown, name,
-            answerLine: `${answer.digit} est le chiffre des ${name}.`,
-        };
+        return { kind, right: [{ name }], wrong: [{ name: wrongName }], shown, name, answerLine: answer.answerLine };
     }
-    if (kind === 3) {
+    if (kind === Kind.Digit) {
         const wrongCell = from.find(i => i !== answer.red);
         // The red moves: one red cell only.
         return { kind, right: [cell(wrongCell), cell(answer.red)], wrong: [cell(wrongCell)], shown };
@@ -260,7 +305,7 @@ export function solve(reading) {
     if (answer.comma && answer.comma !== commaSlot) right.push(slot(answer.comma));
     if (!answer.comma && commaSlot) right.push(dblslot(commaSlot));  // in kinds 5 to 7 its click puts it back, then it goes
     const commaGoes = !answer.comma && !!commaSlot;
-    if (kind === 4) {
+    if (kind === Kind.Zeros) {
         const nonZero = from.find(i => reading.cells[i - 1] !== '0');
         return { kind, right, wrong: [cell(nonZero)] /* a digit that counts, removed */, shown, commaGoes };
     }
@@ -285,6 +330,22 @@ export const kindOf = reading => {
         return 0;
     }
 };
+
+// The questions played whole, with the mouse (play.test.js) and with keys
+// (keys.test.js), each chosen by what its solution needs.
+export const questionCases = [
+    { name: 'kind 1, the comma placed', mode: 1, wanted: s => s.kind === Kind.Comma },
+    { name: 'kind 2, a place named', mode: 1, wanted: s => s.kind === Kind.Name },
+    { name: 'kind 3, a digit made red', mode: 1, wanted: s => s.kind === Kind.Digit },
+    { name: 'kind 4, zeros removed, the comma kept', mode: 1, wanted: s => s.kind === Kind.Zeros && !s.commaGoes },
+    { name: 'kind 4, zeros and the comma removed', mode: 1, wanted: s => s.kind === Kind.Zeros && s.commaGoes },
+    { name: 'kind 5, zeros added on the right, the comma removed', mode: 2,
+        wanted: s => s.kind === Kind.Multiply && s.commaGoes && s.right.some(step => step.click === 'Button7') },
+    { name: 'kind 6, zeros added on the left', mode: 2,
+        wanted: s => s.kind === Kind.MultiplyDecimal && s.right.some(step => step.click === 'Button6') },
+    { name: 'kind 7, the zeros the division drops removed', mode: 2,
+        wanted: s => s.kind === Kind.Divide && s.right.some(step => /^Edit/.test(step.click ?? '')) },
+];
 
 // --- Seeds --------------------------------------------------------------------
 
@@ -339,6 +400,18 @@ export async function endQuestion(page) {
         else if (await control.isVisible()) await control.click();
     }
     throw new Error('the question did not end');
+}
+
+// Answers the question on view right with the real mouse, as a pupil who
+// knows the rules would, then "Contrôler", and closes its "Bravo !" with Enter.
+export async function answerRight(page) {
+    const solution = solve(await read(page));
+    for (const step of solution.right) await gesture(page, step);
+    await page.getByRole('button', { name: 'Contrôler' }).click();
+    const dialog = page.getByRole('dialog', { name: 'Virgulon' });
+    await dialog.getByText(messages.Bravo, { exact: true }).waitFor();
+    await page.keyboard.press('Enter');
+    await dialog.waitFor({ state: 'hidden' });
 }
 
 // --- Gestures -----------------------------------------------------------------

@@ -6,7 +6,7 @@ import { copyFileSync, mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { endQuestion, engine, findSeed, layoutXml, openPage, read, root, setUp, skipUnless, solve } from './harness.js';
+import { endQuestion, engine, findSeed, Kind, layoutXml, openPage, read, root, setUp, skipUnless, solve } from './harness.js';
 
 let env;
 before(async () => {
@@ -97,7 +97,7 @@ describe('the layout is the one of Jeu.ui', () => {
         await measure();
         const tenDigits = await findSeed(page, 1, reading => {
             try {
-                return solve(reading).kind === 2 && reading.cells.every(digit => digit !== '');
+                return solve(reading).kind === Kind.Name && reading.cells.every(digit => digit !== '');
             } catch {
                 return false;
             }
@@ -196,7 +196,7 @@ describe('the whole window in view, scaled', () => {
             // A question in progress, with zeros added and the help open: most controls on view.
             const seed = await findSeed(page, 2, reading => {
                 try {
-                    return solve(reading).kind === 7;
+                    return solve(reading).kind === Kind.Divide;
                 } catch {
                     return false;
                 }

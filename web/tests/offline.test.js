@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { assertShowsState, engine, gesture, launchProfile, openPage, read, setUp, skipUnless, solve } from './harness.js';
+import { answerRight, assertShowsState, engine, gesture, launchProfile, messages, openPage, read, setUp, settle, skipUnless, solve } from './harness.js';
 
 let env;
 before(async () => {
@@ -27,16 +27,18 @@ test('after one visit, with the network off, a reload opens the page and plays a
 });
 
 async function offlineVisit(page, errors) {
-    // What reaches the server is counted, but for the browser's own check
-    // for a new release of the worker (sw.js), which goes out when it likes.
-    const pageRequests = () => env.server.requests.filter(request => request.path !== '/sw.js').length;
+    // What reaches the server is counted, but for the checks for a new
+    // release: the browser's of the worker (sw.js), which goes out when it
+    // likes, and the page's (release.txt).
+    const checks = new Set(['/sw.js', '/release.txt']);
+    const pageRequests = () => env.server.requests.filter(request => !checks.has(request.path)).length;
     const served = pageRequests();
     await page.reload();
     await page.waitForFunction(() => window.virgulon?.ready);
     await page.evaluate(() => window.virgulon.ready);
     assert.equal(pageRequests(), served, 'the reload reached the server');
     // The browser asks for the worker's script itself, to update it: refused, it keeps the one it has.
-    const asked = () => env.server.cut.filter(path => path !== '/sw.js');
+    const asked = () => env.server.cut.filter(path => !checks.has(path));
     assert.deepEqual(asked(), [], 'the reload asked the server');
     const fonts = await page.evaluate(async () => {
         await document.fonts.ready;
@@ -47,13 +49,7 @@ async function offlineVisit(page, errors) {
 
     await page.getByRole('button', { name: 'Nouvelle question' }).click();
     await assertShowsState(page, 'offline');
-    const solution = solve(await read(page));
-    for (const step of solution.right) await gesture(page, step);
-    await page.getByRole('button', { name: 'Contrôler' }).click();
-    const dialog = page.getByRole('dialog', { name: 'Virgulon' });
-    await dialog.getByText('Bravo !', { exact: true }).waitFor();
-    await page.keyboard.press('Enter');
-    await dialog.waitFor({ state: 'hidden' });
+    await answerRight(page);
     await assertShowsState(page, 'after "Bravo !" offline');
     assert.ok(await page.getByRole('button', { name: 'Nouvelle question' }).isVisible());
 
@@ -64,10 +60,17 @@ async function offlineVisit(page, errors) {
     assert.equal(pageRequests(), served, 'index.html reached the server');
     assert.deepEqual(asked(), [], 'index.html asked the server');
     await assertShowsState(page, 'index.html offline');
+    // The page's own check for a new release, a little after the load, finds
+    // the server gone: it says nothing.
+    for (const limit = Date.now() + 60_000; !env.server.cut.includes('/release.txt');) {
+        if (Date.now() > limit) throw new Error('the page never checked for a new release');
+        await new Promise(resolve => setTimeout(resolve, 50));
+    }
+    await settle(page);
     assert.deepEqual(errors, []);
 }
 
-test('a first visit asks for the page, its script, style and fonts, and only after the load for the offline cache', async () => {
+test('a first visit asks for the page, its scripts, style, fonts and tab icon, and only after the load for the offline cache', async () => {
     const context = await env.browser.newContext({ viewport: { width: 1024, height: 768 } });
     const page = await context.newPage();
     await page.goto(env.server.url);
@@ -75,7 +78,7 @@ test('a first visit asks for the page, its script, style and fonts, and only aft
     await page.evaluate(() => window.virgulon.ready);
     await page.getByRole('button', { name: 'Nouvelle question' }).click();
     // The service worker (which fetches every file again) comes after the
-    // load; the tab's icon is in the page.
+    // load.
     await page.waitForFunction(() => document.readyState === 'complete');
     // What the page asked for until its load, as the browser lists it (the
     // service worker's own fetches are not the page's), and whether the
@@ -89,14 +92,16 @@ test('a first visit asks for the page, its script, style and fonts, and only aft
             early: registration !== undefined && performance.now() < loaded + 2000,
         };
     });
-    // Firefox fetches the page's touch icon too, for the tiles of its own start page.
-    const browserOwn = engine === 'firefox' ? ['/icon-256.png'] : [];
+    // Firefox fetches the page's touch icon too, for the tiles of its own
+    // start page; the tab's icon is the browser's to fetch when it likes.
+    const browserOwn = [...(engine === 'firefox' ? ['/icon-256.png'] : []), '/icon-48.png'];
     // The page's files carry a digest of their bytes in their names.
     assert.deepEqual([...new Set(asked)].filter(path => !browserOwn.includes(path))
         .map(path => path.replace(/\.[0-9a-f]{10}\./, '.*.')).sort(),
-        ['/', '/app.*.js', '/fonts/comic-bold.*.woff2', '/fonts/comic.*.woff2', '/style.*.css'],
+        ['/', '/app.*.js', '/fonts/comic-bold.*.woff2', '/fonts/comic.*.woff2', '/style.*.css', '/virgulon.*.js'],
         'asked for before the page had loaded');
-    assert.match(await page.evaluate(() => document.querySelector('link[rel=icon]').href), /^data:image\/png;base64,/);
+    // The tab's icon is a file of the site, as every other (a data: URL is refused by a strict policy).
+    assert.equal(await page.evaluate(() => document.querySelector('link[rel=icon]').href), env.server.url + 'icon-48.png');
     assert.equal(early, false, 'a service worker registered as the page loaded');
     await page.evaluate(() => navigator.serviceWorker.ready);
     await context.close();

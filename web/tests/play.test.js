@@ -4,11 +4,12 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { assertShowsState, endQuestion, findSeed, gesture, openPage, read, setUp, skipUnless, solve } from './harness.js';
+import {
+    assertShowsState, editsNumber, endQuestion, findSeed, gesture, isOperation, Kind, messages, modeOf, questionCases as cases, read,
+    setUp, skipUnless, solve, stateOf, withOwnPage,
+} from './harness.js';
 
-const SecondChance = 'Non, vous avez droit à une seconde chance';
-const Bravo = 'Bravo !';
-const Answer = 'Non, voici la réponse...';
+const { SecondChance, Bravo, AnswerShown: Answer } = messages;
 
 let env;
 before(async () => {
@@ -16,18 +17,8 @@ before(async () => {
 });
 after(() => env?.close());
 
-// One page per test; its console must stay free of errors.
-async function withPage(options, body) {
-    const opened = await openPage(env.browser, env.server.url, options);
-    try {
-        await body(opened.page);
-        assert.deepEqual(opened.errors, [], 'errors on the console');
-    } finally {
-        await opened.context.close();
-    }
-}
+const withPage = (options, body) => withOwnPage(env, options, body);
 
-const stateOf = page => page.evaluate(() => window.virgulon.state());
 
 // Runs in the page: the message box's OK has the focus.
 function okHasFocus() {
@@ -97,21 +88,6 @@ async function startQuestion(page, seed, mode, { touch = false } = {}) {
     return { setUp, solution: solve(setUp) };
 }
 
-// The questions played, each chosen by what its solution needs.
-const cases = [
-    { name: 'kind 1, the comma placed', mode: 1, wanted: s => s.kind === 1 },
-    { name: 'kind 2, a place named', mode: 1, wanted: s => s.kind === 2 },
-    { name: 'kind 3, a digit made red', mode: 1, wanted: s => s.kind === 3 },
-    { name: 'kind 4, zeros removed, the comma kept', mode: 1, wanted: s => s.kind === 4 && !s.commaGoes },
-    { name: 'kind 4, zeros and the comma removed', mode: 1, wanted: s => s.kind === 4 && s.commaGoes },
-    { name: 'kind 5, zeros added on the right, the comma removed', mode: 2,
-        wanted: s => s.kind === 5 && s.commaGoes && s.right.some(step => step.click === 'Button7') },
-    { name: 'kind 6, zeros added on the left', mode: 2,
-        wanted: s => s.kind === 6 && s.right.some(step => step.click === 'Button6') },
-    { name: 'kind 7, the zeros the division drops removed', mode: 2,
-        wanted: s => s.kind === 7 && s.right.some(step => /^Edit/.test(step.click ?? '')) },
-];
-
 describe('a whole question of every kind, with the real mouse', () => {
     let seeds;
     before(async () => {
@@ -141,7 +117,7 @@ describe('a whole question of every kind, with the real mouse', () => {
                 const wrongBoard = (await read(page)).board;
                 await check(page, [SecondChance], { judged: wrongBoard });
                 // Kinds 4 to 7 restore the set-up for the retry; kinds 1 to 3 keep the pupil's answer.
-                assert.equal((await read(page)).board, solution.kind >= 4 ? setUp.board : wrongBoard);
+                assert.equal((await read(page)).board, editsNumber(solution.kind) ? setUp.board : wrongBoard);
                 assert.ok(await page.getByRole('button', { name: 'Contrôler' }).isVisible());
 
                 await play(page, solution.right);
@@ -149,7 +125,7 @@ describe('a whole question of every kind, with the real mouse', () => {
                 await check(page, [Bravo], { judged: rightBoard });
                 assert.equal((await read(page)).board, rightBoard, 'the board keeps the right answer');
                 assert.ok(await page.getByRole('button', { name: 'Nouvelle question' }).isVisible());
-                assert.equal((await stateOf(page)).kind, 0);
+                assert.equal((await stateOf(page)).kind, Kind.None);
             });
         });
 
@@ -164,16 +140,16 @@ describe('a whole question of every kind, with the real mouse', () => {
                 assert.ok(await page.locator('#help').isVisible());
 
                 // Kinds 1 to 3 keep the first answer, which is still wrong.
-                if (solution.kind >= 4) await play(page, solution.wrong);
-                const messages = solution.kind === 2 ? [Answer, solution.answerLine] : [Answer];
+                if (editsNumber(solution.kind)) await play(page, solution.wrong);
+                const messages = solution.kind === Kind.Name ? [Answer, solution.answerLine] : [Answer];
                 await check(page, messages, { judged: (await read(page)).board });
                 const shown = await read(page);
                 assert.equal(shown.board, solution.shown, `the answer to ${setUp.board} "${setUp.prompt}"`);
-                if (solution.kind >= 5) assert.equal(shown.operation, solution.line);
+                if (isOperation(solution.kind)) assert.equal(shown.operation, solution.line);
                 assert.ok(!(await page.locator('#help').isVisible()));
                 const state = await stateOf(page);
-                assert.equal(state.kind, 0);
-                if (solution.kind === 2) {
+                assert.equal(state.kind, Kind.None);
+                if (solution.kind === Kind.Name) {
                     // The place names stay in view, greyed, with the pupil's choice.
                     assert.ok(await page.locator('#RadioGroup1').isVisible());
                     assert.ok(await page.getByRole('radio', { name: solution.name, exact: true }).isDisabled());
@@ -190,7 +166,7 @@ describe('with a finger', { skip: skipUnless('touch') }, () => {
                 const seed = await findSeed(page, 1, reading => {
                     try {
                         const solution = solve(reading);
-                        return solution.kind === 4 && solution.commaGoes;
+                        return solution.kind === Kind.Zeros && solution.commaGoes;
                     } catch {
                         return false;
                     }
@@ -252,7 +228,7 @@ describe('the message box hides nothing of the board it judges', () => {
                 const seed = await findSeed(page, 2, reading => {
                     try {
                         const solution = solve(reading);
-                        return solution.kind >= 5 && solution.shown.replace(/[^\d]/g, '').length >= 6;
+                        return isOperation(solution.kind) && solution.shown.replace(/[^\d]/g, '').length >= 6;
                     } catch {
                         return false;
                     }
@@ -285,22 +261,22 @@ describe('clicks and double-clicks on a slot, as in the window', () => {
     const none = Array(9).fill('');
     const only = k => none.map((_, i) => (i === k - 1 ? ',' : ''));
     const cases = [
-        { kind: 1, afterClick: () => only(2), afterDouble: () => only(6) },
-        { kind: 2, afterClick: setUp => setUp, afterDouble: setUp => setUp },
-        { kind: 3, afterClick: setUp => setUp, afterDouble: setUp => setUp },
-        { kind: 4, afterClick: setUp => setUp, afterDouble: setUp => setUp.map((slot, i) => (i === 5 ? '' : slot)) },
-        { kind: 5, afterClick: () => only(2), afterDouble: () => none },
-        { kind: 6, afterClick: () => only(2), afterDouble: () => none },
-        { kind: 7, afterClick: () => only(2), afterDouble: () => none },
+        { kind: Kind.Comma, afterClick: () => only(2), afterDouble: () => only(6) },
+        { kind: Kind.Name, afterClick: setUp => setUp, afterDouble: setUp => setUp },
+        { kind: Kind.Digit, afterClick: setUp => setUp, afterDouble: setUp => setUp },
+        { kind: Kind.Zeros, afterClick: setUp => setUp, afterDouble: setUp => setUp.map((slot, i) => (i === 5 ? '' : slot)) },
+        { kind: Kind.Multiply, afterClick: () => only(2), afterDouble: () => none },
+        { kind: Kind.MultiplyDecimal, afterClick: () => only(2), afterDouble: () => none },
+        { kind: Kind.Divide, afterClick: () => only(2), afterDouble: () => none },
     ];
     for (const { kind, afterClick, afterDouble } of cases) {
         test(`kind ${kind}: a click on slot 2, then a double-click on slot 6`, async () => {
             await withPage({}, async page => {
-                const mode = kind <= 4 ? 1 : 2;
+                const mode = modeOf(kind);
                 // In kind 4, the double-click falls on the number's comma.
                 const seed = await findSeed(page, mode, reading => {
                     try {
-                        return solve(reading).kind === kind && (kind !== 4 || reading.slots[5] === ',');
+                        return solve(reading).kind === kind && (kind !== Kind.Zeros || reading.slots[5] === ',');
                     } catch {
                         return false;
                     }

@@ -7,28 +7,34 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 
-import { schoolPolicy, site } from './server.js';
+import { schoolPolicies, site } from './server.js';
 
 const page = readFileSync(join(site, 'index.html'), 'utf8');
 
 // A policy as a map: directive -> its sources.
 const directives = policy => new Map(policy.split(';').map(part => part.trim().split(/\s+/)).filter(([name]) => name)
     .map(([name, ...sources]) => [name.toLowerCase(), new Set(sources)]));
+// What a directive left out means: default-src for a fetch, nothing for
+// the others (base-uri, form-action, frame-ancestors).
+const fetches = new Set(['script-src', 'style-src', 'img-src', 'font-src', 'connect-src', 'manifest-src', 'worker-src',
+    'media-src', 'object-src', 'frame-src', 'child-src']);
+const sourcesOf = (policy, name) => policy.get(name) ?? (fetches.has(name) ? policy.get('default-src') : null);
+// Every source `mine` allows, `theirs` allows too ('none' allows nothing;
+// null, no directive, allows anything).
+const noLooser = (mine, theirs) => theirs === null ||
+    (mine !== null && [...mine].every(source => source === "'none'" || theirs.has(source)));
 
-test('the page sets a Content-Security-Policy of its own, no looser than a school\'s strict one', () => {
+test('the page sets a Content-Security-Policy of its own, no looser than any school\'s strict one', () => {
     const meta = page.match(/<meta http-equiv="Content-Security-Policy" content="([^"]*)">/);
     assert.ok(meta, 'no policy in the page');
     const own = directives(meta[1].replaceAll('&#x27;', "'").replaceAll('&quot;', '"'));
-    const school = directives(schoolPolicy);
-    for (const [name, sources] of school) {
-        // A directive the page leaves out falls back to its default-src.
-        const mine = own.get(name) ?? own.get('default-src');
-        assert.ok(mine, `${name}: none in the page's policy`);
-        for (const source of mine) assert.ok(sources.has(source), `${name}: the page allows ${source}, the school does not`);
-    }
-    for (const [name, sources] of own) {
-        const theirs = school.get(name) ?? school.get('default-src');
-        for (const source of sources) assert.ok(theirs.has(source), `${name}: the page allows ${source}, the school does not`);
+    for (const policy of schoolPolicies) {
+        const school = directives(policy);
+        // frame-ancestors is a header's alone: a page's own policy cannot hold it.
+        const names = new Set([...school.keys(), ...own.keys(), ...fetches].filter(name => name !== 'frame-ancestors'));
+        for (const name of names)
+            assert.ok(noLooser(sourcesOf(own, name), sourcesOf(school, name)),
+                `${name}: the page allows more than ${JSON.stringify(policy)}`);
     }
 });
 
@@ -37,4 +43,13 @@ test('the page holds no script, style or style attribute of its own, nor a handl
     assert.doesNotMatch(page, /<style\b/, 'a <style> in the page');
     assert.doesNotMatch(page, /\sstyle=/, 'a style attribute');
     assert.doesNotMatch(page, /\son[a-z]+=/, 'a handler in an attribute');
+});
+
+test('the page, its stylesheet and its scripts name no data: URL', () => {
+    const named = [...page.matchAll(/(?:src|href)="([^"]+)"/g)].map(match => match[1]);
+    for (const file of ['index.html', ...named.filter(name => /\.(?:css|js)$/.test(name))]) {
+        // emscripten's runtime tells a data: URL from a file's name by this prefix; it names none.
+        const text = readFileSync(join(site, file), 'utf8').replaceAll('"data:application/octet-stream;base64,"', '');
+        assert.doesNotMatch(text, /data:/, file);
+    }
 });

@@ -6,60 +6,23 @@
 // Two copies of the site on one origin keep their own offline caches, and a
 // copy at the root of a site leaves the site's other pages alone.
 import assert from 'node:assert/strict';
-import { createHash } from 'node:crypto';
-import { cpSync, mkdirSync, mkdtempSync, readFileSync, renameSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { networkInterfaces, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { chromium } from 'playwright-core';
 
-import { chromiumArgs, launchBrowser, recordErrors, reportPolicyBreaches, skipUnless, startServer } from './harness.js';
+import { chromiumArgs, launchBrowser, skipUnless, startServer } from './harness.js';
+import { load as loadRelease, newPage, newRelease, releaseOf, waitForWorker, waitInPage } from './releases.js';
 import { site } from './server.js';
 
-// What a release is, read from its sw.js: its id and its files.
-function releaseOf(folder) {
-    const worker = readFileSync(join(folder, 'sw.js'), 'utf8');
-    return {
-        folder,
-        id: worker.match(/const RELEASE = '([0-9a-f]+)';/)[1],
-        files: JSON.parse(worker.match(/const FILES = (\[.*\]);/)[1]),
-    };
-}
-
-// Another release made from a built one, as a rebuild after a change would
-// make it: every text file changed, every content-named file under a new
-// name (the fonts' bytes kept), a new release id in the page and the worker.
 const scratch = mkdtempSync(join(tmpdir(), 'virgulon-releases-'));
-function newRelease(from, stamp) {
-    const folder = join(scratch, stamp);
-    cpSync(from.folder, folder, { recursive: true });
-    const digest = text => createHash('sha256').update(text + stamp).digest('hex');
-    const renames = [[from.id, digest(from.id).slice(0, 12)]];
-    for (const file of from.files) {
-        const match = file.match(/^(.*)\.([0-9a-f]{10})(\.[a-z0-9]+)$/);
-        if (!match) continue;
-        const renamed = `${match[1]}.${digest(file).slice(0, 10)}${match[3]}`;
-        renameSync(join(folder, file), join(folder, renamed));
-        renames.push([file, renamed]);
-    }
-    const changed = text => renames.reduce((out, [old, renamed]) => out.replaceAll(old, renamed), text);
-    for (const file of from.files.map(file => renames.find(([old]) => old === file)?.[1] ?? file).concat('sw.js')) {
-        if (!/(\.html|\.js|\.css|\.webmanifest)$/.test(file)) continue;
-        const path = join(folder, file);
-        let text = changed(readFileSync(path, 'utf8'));
-        if (file.endsWith('.js') || file.endsWith('.css')) text += `\n/* release ${stamp} */\n`;
-        writeFileSync(path, text);
-    }
-    // The script and the style changed: their content names change too.
-    return releaseOf(folder);
-}
-
 let A;
 let B;
 let browser;
 before(async () => {
     A = releaseOf(site);
-    B = newRelease(A, 'b');
+    B = newRelease(A, 'b', join(scratch, 'b'));
     assert.notEqual(A.id, B.id);
     assert.notDeepEqual(A.files, B.files);
     browser = await launchBrowser();
@@ -69,75 +32,10 @@ after(async () => {
     rmSync(scratch, { recursive: true, force: true });
 });
 
-async function newPage(context) {
-    await context.addInitScript(reportPolicyBreaches);
-    const page = await context.newPage();
-    page.setDefaultTimeout(20_000);
-    return { page, errors: recordErrors(page) };
-}
-
-// Runs in the page: which release it shows, the files of the site it took
-// (script, style, fonts), whether a worker controls it, and this copy's
-// caches with the release each holds whole.
-async function shown() {
-    await window.virgulon.ready;
-    await document.fonts.ready;
-    const folder = new URL('.', location.href).pathname;
-    const names = (await caches.keys()).filter(name => name.startsWith(`virgulon ${folder} `));
-    const whole = [];
-    for (const name of names) if (await (await caches.open(name)).match(new URL('.release-stored', location.href))) whole.push(name);
-    return {
-        release: document.querySelector('meta[name="virgulon-release"]').content,
-        took: performance.getEntriesByType('resource').map(entry => new URL(entry.name))
-            .filter(url => url.origin === location.origin && url.pathname.startsWith(folder))
-            .map(url => url.pathname.slice(folder.length)),
-        controlled: !!navigator.serviceWorker.controller,
-        caches: names,
-        whole,
-        board: document.getElementById('Edit1') !== null && !document.getElementById('fm').classList.contains('loading'),
-    };
-}
-
-// Loads the page and checks it is whole: one release, every
-// file it took of that release, the form shown. Returns what it showed.
-async function load(page, url) {
-    await page.goto(url);
-    await page.waitForFunction(() => window.virgulon?.ready, null, { timeout: 30_000 });
-    const seen = await page.evaluate(shown);
-    const release = [A, B].find(release => release.id === seen.release);
-    assert.ok(release, `the page shows release ${seen.release}`);
-    assert.ok(seen.board, 'the form is shown');
-    const named = seen.took.filter(file => /\.[0-9a-f]{10}\./.test(file));
-    assert.ok(named.some(file => file.endsWith('.js')) && named.some(file => file.endsWith('.css')), `took ${seen.took}`);
-    for (const file of named) assert.ok(release.files.includes(file), `release ${release.id} took ${file}, of another release`);
-    return { ...seen, release };
-}
-
-// Waits until an async condition in the page holds (page.waitForFunction
-// takes a promise for true): asked again every tenth of a second, for a
-// minute at most.
-async function waitInPage(page, condition, arg) {
-    for (const limit = Date.now() + 60_000; !(await page.evaluate(condition, arg));) {
-        if (Date.now() > limit) throw new Error(`never in the page: ${condition}`);
-        await new Promise(resolve => setTimeout(resolve, 100));
-    }
-}
-
-// Waits until the worker of `release` controls the copy at `url`: its cache
-// whole, no other worker installing or waiting (web-first, no fixed delay).
-async function waitForWorker(page, release) {
-    await waitInPage(page, async id => {
-        const registration = await navigator.serviceWorker.getRegistration();
-        const name = `virgulon ${new URL('.', location.href).pathname} ${id}`;
-        // (caches.open would make the cache when there is none)
-        return !!registration?.active && registration.active.state === 'activated' && !registration.installing &&
-            !registration.waiting && await caches.has(name) &&
-            !!(await (await caches.open(name)).match(new URL('.release-stored', location.href)));
-    }, release.id);
-}
+const load = (page, url) => loadRelease(page, url, [A, B]);
 
 describe('a new release reaches a returning pupil whole, whatever the caching headers', () => {
-    for (const caching of ['none', 'validators', 'no-cache', 'max-age=3600', 'week-old']) {
+    for (const caching of ['none', 'validators', 'no-cache', 'max-age=3600', 'week-old', 'year', 'year-immutable']) {
         test(`with caching headers "${caching}": the new release at the second load, online and offline`, async () => {
             const server = await startServer(A.folder, { caching });
             const context = await browser.newContext();
@@ -168,6 +66,45 @@ describe('a new release reaches a returning pupil whole, whatever the caching he
             }
         });
     }
+});
+
+// This machine's own address on its network, not a loopback one: a page
+// there over plain http is not a secure origin (every loopback address is),
+// so it has no worker, as on a school's plain http server.
+const networkAddress = Object.values(networkInterfaces()).flat()
+    .find(entry => entry.family === 'IPv4' && !entry.internal)?.address;
+
+describe('over plain http, with no worker, a new release reaches a returning pupil whole', () => {
+    test('with a year\'s freshness on every file: the page notices the new release and takes it by the second load', {
+        skip: !networkAddress && 'this machine has no address but loopback ones, which are secure origins',
+    }, async () => {
+        const server = await startServer(A.folder, { caching: 'year', host: networkAddress });
+        const context = await browser.newContext();
+        try {
+            const { page, errors } = await newPage(context);
+            const first = await load(page, server.url);
+            assert.equal(first.release, A);
+            assert.equal(await page.evaluate(() => 'serviceWorker' in navigator), false, 'a worker on plain http');
+            // Settled: the page's own check found its release on the server.
+            await until(() => server.requests.some(request => request.path === '/release.txt'), 'the page checks its release');
+
+            server.mount('/', B.folder);
+            const asked = server.requests.length;
+            await page.goto('about:blank');  // (the same address again is a reload in WebKit)
+            await page.goto(server.url);
+            assert.ok(!server.requests.slice(asked).some(request => request.path === '/index.html'),
+                'the page came from the browser\'s cache (the test shows nothing otherwise)');
+            // The first load after the change takes the new release itself ...
+            await page.waitForFunction(id => window.virgulon?.ready &&
+                document.querySelector('meta[name="virgulon-release"]')?.content === id, B.id, { timeout: 60_000 });
+            assert.equal((await load(page, server.url)).release, B, 'the second load after the new release is on the server');
+            assert.equal((await load(page, server.url)).release, B);
+            assert.deepEqual(errors, []);
+        } finally {
+            await context.close();
+            await server.close();
+        }
+    });
 });
 
 // Polls a condition of the test's own (the server's log) until it holds.

@@ -33,22 +33,35 @@ const types = {
 // Already compressed: sent as they are.
 const stored = new Set(['.woff2', '.png', '.ico']);
 
-// The policy a school's strict server sends with every answer: the page must
-// work whole under it.
-export const schoolPolicy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; " +
-    "style-src 'self'; img-src 'self' data:";
+// The Content-Security-Policies schools' servers send with every answer: the
+// page must work whole under each. The first, the most common, is the one
+// the tests serve unless told otherwise.
+export const schoolPolicies = [
+    "default-src 'self'",
+    "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; img-src 'self' data:",
+    "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self'; font-src 'self'; " +
+        "connect-src 'self'; manifest-src 'self'; worker-src 'self'; base-uri 'none'; form-action 'none'; " +
+        "frame-ancestors 'self'",
+];
+export const schoolPolicy = schoolPolicies[0];
 
 // The caching headers of ordinary web hosts, each as a function of the file:
 // validators only (the default), none at all, "no-cache", an hour's
 // freshness, or no validator but a Last-Modified a week old (which the
-// browser takes as fresh for hours, by its own rule of thumb).
+// browser takes as fresh for hours, by its own rule of thumb), a year's
+// freshness on every file, or a year and "immutable" on the scripts and
+// styles (a common rule for static files) with validators on the rest.
 const week = 7 * 24 * 3600 * 1000;
+const validators = entry => ({ ETag: entry.etag, 'Last-Modified': entry.modified.toUTCString() });
 export const cachings = {
     validators: entry => ({ ETag: entry.etag, 'Last-Modified': entry.modified.toUTCString() }),
     none: () => ({}),
     'no-cache': entry => ({ 'Cache-Control': 'no-cache', ETag: entry.etag, 'Last-Modified': entry.modified.toUTCString() }),
     'max-age=3600': entry => ({ 'Cache-Control': 'max-age=3600', ETag: entry.etag, 'Last-Modified': entry.modified.toUTCString() }),
     'week-old': entry => ({ 'Last-Modified': new Date(entry.modified.getTime() - week).toUTCString() }),
+    year: entry => ({ 'Cache-Control': 'max-age=31536000', ...validators(entry) }),
+    'year-immutable': entry => (/\.(js|css)$/.test(entry.path)
+        ? { 'Cache-Control': 'max-age=31536000, immutable', ...validators(entry) } : validators(entry)),
 };
 
 // One file as the server keeps it: its bytes, gzipped once, and its validators.
@@ -58,6 +71,7 @@ function load(path) {
     const modified = statSync(path).mtime;
     modified.setMilliseconds(0);
     return {
+        path,
         type: types[ext] ?? 'application/octet-stream',
         body,
         gzip: stored.has(ext) ? null : gzipSync(body, { level: 9 }),
@@ -74,11 +88,14 @@ function load(path) {
 //   caching: a name of `cachings`; policy: the Content-Security-Policy sent
 //   with every answer (false: none); mount(prefix, folder): another folder
 //   (another release) served under a prefix ("/classe-a/"), or at "/";
-//   refuse(path): a 404 for one path (null: none); hold(path): that path's
+//   refuse(path): a 404 for one path (null: none); cutShort(path): that
+//   path's file sent cut to its first half, as a file copied to the server
+//   in part (null: none); setPolicy(policy): another policy; hold(path): that path's
 //   answer waits until the returned release() (asked: a promise of its
 //   request); setOffline(true): every connection is cut unanswered, and
 //   `cut` lists the paths of the requests cut so.
-export async function startServer(folder = site, { caching = 'validators', policy = schoolPolicy } = {}) {
+//   host: the address to listen on (a loopback one by default).
+export async function startServer(folder = site, { caching = 'validators', policy = schoolPolicy, host = '127.0.0.1' } = {}) {
     if (!existsSync(join(folder, 'index.html')))
         throw new Error(`no site in ${folder}: build it first with tools/web --build-only`);
     const mounts = new Map([['/', folder]]);
@@ -86,6 +103,7 @@ export async function startServer(folder = site, { caching = 'validators', polic
     const sent = new Map();
     const requests = [];
     let refused = null;
+    let shortened = null;
     let offline = false;
     const cut = [];
     const held = new Map();
@@ -113,8 +131,9 @@ export async function startServer(folder = site, { caching = 'validators', polic
             response.end();
             return;
         }
-        const gzip = entry.gzip && /\bgzip\b/.test(request.headers['accept-encoding'] ?? '');
-        const body = gzip ? entry.gzip : entry.body;
+        const whole = path === shortened ? entry.body.subarray(0, entry.body.length >> 1) : entry.body;
+        const gzip = entry.gzip && whole === entry.body && /\bgzip\b/.test(request.headers['accept-encoding'] ?? '');
+        const body = gzip ? entry.gzip : whole;
         if (entry.gzip) headers.Vary = 'Accept-Encoding';
         if (gzip) headers['Content-Encoding'] = 'gzip';
         headers['Content-Length'] = body.length;
@@ -130,7 +149,16 @@ export async function startServer(folder = site, { caching = 'validators', polic
             request.socket.destroy();
             return;
         }
-        let path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+        let path;
+        try {
+            path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+        } catch {
+            // A malformed escape ("/%zz"), as a web server answers it.
+            requests.push({ path: request.url, mode: request.headers['sec-fetch-mode'] ?? null, status: 400, bytes: 0 });
+            response.writeHead(400, { 'Content-Type': 'text/plain' });
+            response.end('bad request');
+            return;
+        }
         if (path.endsWith('/')) path += 'index.html';
         const hold = held.get(path);
         if (hold) {
@@ -140,8 +168,8 @@ export async function startServer(folder = site, { caching = 'validators', polic
             serve(request, response, path);
         }
     });
-    await new Promise(resolve => server.listen(0, '127.0.0.1', resolve));
-    const url = `http://127.0.0.1:${server.address().port}/`;
+    await new Promise(resolve => server.listen(0, host, resolve));
+    const url = `http://${host}:${server.address().port}/`;
     return {
         url,
         sent,
@@ -153,6 +181,12 @@ export async function startServer(folder = site, { caching = 'validators', polic
         },
         refuse(path) {
             refused = path;
+        },
+        cutShort(path) {
+            shortened = path;
+        },
+        setPolicy(value) {
+            policy = value;
         },
         setCaching(name) {
             if (!cachings[name]) throw new Error(`no caching ${name}`);

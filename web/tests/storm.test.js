@@ -1,7 +1,8 @@
 // A storm of random gestures on the page: clicks, double-clicks and taps on
 // whatever is on view, the message boxes answered or clicked around. After
-// every gesture the board keeps the rules a pupil relies on, the page shows
-// the logic's state, and nothing reaches the console. Most gestures are
+// every gesture the board keeps the rules a pupil relies on (those that hold
+// after any event, the judge's, and the number's digits where its question
+// put them), the page shows the logic's state, and nothing reaches the console. Most gestures are
 // dispatched inside the page in batches; a good share is real input
 // (mouse, touch where the engine's driver sends it, keyboard) through the browser.
 //
@@ -9,7 +10,10 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { can, doubleTapAt, openPage, pageMismatches, setUp, skipUnless } from './harness.js';
+import {
+    asksAboutDigits, brokenRule, can, doubleTapAt, editsNumber, isOperation, kinds, messages, openPage, pageMismatches, setUp,
+    skipUnless,
+} from './harness.js';
 
 const seed = Number(process.env.VIRGULON_STORM_SEED ?? 20261215);
 const gestures = Number(process.env.VIRGULON_STORM_GESTURES ?? 20000);
@@ -24,8 +28,12 @@ after(() => env?.close());
 
 // Runs in the page: installs window.stormPage, which picks gestures from its
 // own seeded generator, plays them (inside the page, or hands them out for
-// real input), waits until the page has handled them, and checks the rules.
-function installStorm({ mismatches, seed }) {
+// real input), waits until the page has handled them, and checks the rules
+// of the storm; it keeps the state after each gesture, for the judge's rules.
+// `said`: every message "Contrôler" may show; `digits`, `edits`,
+// `operations`: the kinds on digits, those where the pupil edits the number,
+// and the operations.
+function installStorm({ mismatches, seed, said, digits, edits, operations }) {
     let s = seed >>> 0;
     const random = () => {  // mulberry32
         s = (s + 0x6d2b79f5) >>> 0;
@@ -40,7 +48,7 @@ function installStorm({ mismatches, seed }) {
     const ok = dialog.querySelector('button');  // "OK"
     const line = dialog.querySelector('p');
     const shown = element => element.checkVisibility({ visibilityProperty: true });
-    const messages = /^(Bravo !|Non, vous avez droit à une seconde chance|Non, voici la réponse\.\.\.|\d est le chiffre des (millièmes|centièmes|dixièmes|unités|dizaines|centaines|milliers)\.)$/;
+    const messages = new Set(said);
     let closes = 0;
     dialog.addEventListener('close', () => ++closes);
 
@@ -68,43 +76,32 @@ function installStorm({ mismatches, seed }) {
     let setUp = null;
     let lastKind = 0;
     const problems = [];
+    const states = [];  // after each gesture since the judge last read them
     const trail = [];  // the last gestures, for the report
     const questions = Array(8).fill(0);  // questions started, by kind
     const check = where => {
         trail.push(where);
         if (trail.length > 8) trail.shift();
         const state = window.virgulon.state();
+        const { aide, ...kept } = state;
+        states.push({ where, state: kept });
         const out = [];
-        const commas = state.slots.filter(slot => slot === ',').length;
-        if (commas > 1) out.push(`${commas} commas`);
-        const reds = state.cells.filter(cell => cell.red).length;
-        if (reds > 1) out.push(`${reds} red cells`);
-        state.cells.forEach((cell, i) => {
-            if (cell.visible && !/^ \d$/.test(cell.text)) out.push(`cell ${i + 1} shows ${JSON.stringify(cell.text)}`);
-        });
         const { kind } = state;
         if (kind !== 0 && lastKind === 0) {
             setUp = state.cells.map(cell => (cell.visible ? cell.text : ''));
             ++questions[kind];
         }
         lastKind = kind;
-        if (state.Button1 !== (kind === 0) || state.Button2 !== (kind !== 0))
-            out.push(`kind ${kind} with Button1 ${state.Button1}, Button2 ${state.Button2}`);
         if (kind !== 0 && state.Label1 === '') out.push('a question without its prompt');
-        if (state.Button5 !== kind >= 4 || state.Button6 !== kind >= 5 || state.Button7 !== kind >= 5)
-            out.push(`kind ${kind} with Button5 ${state.Button5}, Button6 ${state.Button6}, Button7 ${state.Button7}`);
-        const group = state.RadioGroup1;
-        if (kind === 2 ? !(group.visible && group.enabled) : kind !== 0 ? group.visible : group.visible && group.enabled)
-            out.push(`kind ${kind} with the place names ${JSON.stringify(group)}`);
-        if (kind >= 1 && kind <= 4) {
+        if (digits.includes(kind)) {
             // The number stays on cells 1 to n, its digits as drawn; only kind 4 hides some.
             const n = setUp.filter(Boolean).length;
             if (n < 4 || setUp.slice(0, n).includes('')) out.push(`set-up ${JSON.stringify(setUp)}`);
             state.cells.forEach((cell, i) => {
                 if (cell.visible && cell.text !== setUp[i]) out.push(`cell ${i + 1} ${cell.text}, set up ${setUp[i]}`);
-                if (kind < 4 && cell.visible !== (i < n)) out.push(`cell ${i + 1} shown ${cell.visible} in kind ${kind}`);
+                if (!edits.includes(kind) && cell.visible !== (i < n)) out.push(`cell ${i + 1} shown ${cell.visible} in kind ${kind}`);
             });
-        } else if (kind >= 5) {
+        } else if (operations.includes(kind)) {
             // The operand's digits where they were; zeros only beside them, three at most on each side.
             const first = setUp.findIndex(Boolean);
             const last = setUp.findLastIndex(Boolean);
@@ -116,7 +113,7 @@ function installStorm({ mismatches, seed }) {
             });
         }
         if (dialog.open) {
-            if (!messages.test(line.textContent)) out.push(`message ${line.textContent}`);
+            if (!messages.has(line.textContent)) out.push(`message ${line.textContent}`);
         } else {
             out.push(...mismatches());
         }
@@ -158,6 +155,7 @@ function installStorm({ mismatches, seed }) {
 
     window.stormPage = {
         problems,
+        states,
         questions,
         // `count` gestures inside the page; stops at the first broken rule.
         async run(count, first) {
@@ -231,8 +229,29 @@ test(`a storm of ${gestures} random gestures keeps the board's rules and the pag
         contextOptions: { hasTouch: true, viewport: { width: 1024, height: 768 } },
     });
     // One expression with both functions' sources: the page's policy refuses eval.
-    await page.evaluate(`(${installStorm})({ mismatches: ${pageMismatches}, seed: ${seed} })`);
-    const failed = async () => `seed ${seed}:\n${(await page.evaluate(() => window.stormPage.problems)).slice(0, 10).join('\n')}`;
+    const facts = {
+        said: [messages.Bravo, messages.SecondChance, messages.AnswerShown, ...messages.nameAnswers],
+        digits: kinds.filter(asksAboutDigits),
+        edits: kinds.filter(editsNumber),
+        operations: kinds.filter(isOperation),
+    };
+    await page.evaluate(`(${installStorm})({ mismatches: ${pageMismatches}, seed: ${seed}, ...${JSON.stringify(facts)} })`);
+    // The first of the judge's rules (tests/support/Invariants.cpp) that a
+    // state since the last call breaks, with the gestures before it; null
+    // when none does.
+    const brokenRules = async () => {
+        const states = await page.evaluate(() => window.stormPage.states.splice(0));
+        for (const [index, { where, state }] of states.entries()) {
+            const broken = brokenRule(state);
+            if (broken) {
+                const before = states.slice(Math.max(0, index - 8), index).map(each => each.where);
+                return `seed ${seed}: after ${before.join(', ')}:\n${where}: ${broken}`;
+            }
+        }
+        return null;
+    };
+    const failed = async () => (await brokenRules()) ??
+        `seed ${seed}:\n${(await page.evaluate(() => window.stormPage.problems)).slice(0, 10).join('\n')}`;
 
     let played = 0;
     let playedReal = 0;
@@ -244,6 +263,8 @@ test(`a storm of ${gestures} random gestures keeps the board's rules and the pag
         assert.ok(await page.evaluate(([count, first]) => window.stormPage.run(count, first), [count, played]), await failed());
         played += count;
         inPageTime += performance.now() - started;
+        const broken = await brokenRules();
+        assert.ok(!broken, broken);
         let gesture = await page.evaluate(() => window.stormPage.step(null, 0));
         for (let i = 0; i < real && played < gestures; ++i, ++played, ++playedReal) {
             if (gesture.how === 'Enter') await page.keyboard.press('Enter');
@@ -256,6 +277,8 @@ test(`a storm of ${gestures} random gestures keeps the board's rules and the pag
             assert.ok(gesture, await failed());
         }
     }
+    const broken = await brokenRules();
+    assert.ok(!broken, broken);
     const seconds = ms => (ms / 1000).toFixed(1);
     t.diagnostic(`${played} gestures in ${seconds(performance.now() - begun)} s; ${played - playedReal} inside ` +
         `the page in ${seconds(inPageTime)} s, ${playedReal} through the browser's input`);

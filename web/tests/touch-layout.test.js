@@ -9,7 +9,9 @@ import { copyFileSync, mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { assertShowsState, doubleTap, endQuestion, findSeed, gesture, openPage, read, root, setUp, skipUnless, solve } from './harness.js';
+import {
+    assertShowsState, doubleTap, endQuestion, findSeed, gesture, Kind, messages, openPage, read, root, setUp, skipUnless, solve,
+} from './harness.js';
 
 let env;
 before(async () => {
@@ -19,6 +21,8 @@ after(() => env?.close());
 
 // A phone upright and sideways, tablets upright and sideways, a touch laptop.
 const screens = [[360, 740], [740, 360], [768, 1024], [810, 1080], [1024, 768], [1280, 800]];
+// Classroom whiteboards, where the layout grows with the screen.
+const whiteboards = [[1920, 1080], [3840, 2160]];
 const touch = { hasTouch: true, isMobile: true };
 
 // Runs in the page: what a finger and an eye meet on the screen. Each shown
@@ -151,13 +155,13 @@ async function doubleTapAway(page, slot) {
 // A question of each kind, as play.test.js chooses them; kind 4 with its
 // comma removed by a double tap.
 const kinds = [
-    { kind: 1, mode: 1, wanted: s => s.kind === 1 },
-    { kind: 2, mode: 1, wanted: s => s.kind === 2 },
-    { kind: 3, mode: 1, wanted: s => s.kind === 3 },
-    { kind: 4, mode: 1, wanted: s => s.kind === 4 && s.commaGoes },
-    { kind: 5, mode: 2, wanted: s => s.kind === 5 && !s.commaGoes && s.right.some(step => step.click === 'Button7') },
-    { kind: 6, mode: 2, wanted: s => s.kind === 6 && s.right.some(step => step.click === 'Button6') },
-    { kind: 7, mode: 2, wanted: s => s.kind === 7 && s.right.some(step => /^Label/.test(step.click ?? '')) },
+    { kind: Kind.Comma, mode: 1, wanted: s => s.kind === Kind.Comma },
+    { kind: Kind.Name, mode: 1, wanted: s => s.kind === Kind.Name },
+    { kind: Kind.Digit, mode: 1, wanted: s => s.kind === Kind.Digit },
+    { kind: Kind.Zeros, mode: 1, wanted: s => s.kind === Kind.Zeros && s.commaGoes },
+    { kind: Kind.Multiply, mode: 2, wanted: s => s.kind === Kind.Multiply && !s.commaGoes && s.right.some(step => step.click === 'Button7') },
+    { kind: Kind.MultiplyDecimal, mode: 2, wanted: s => s.kind === Kind.MultiplyDecimal && s.right.some(step => step.click === 'Button6') },
+    { kind: Kind.Divide, mode: 2, wanted: s => s.kind === Kind.Divide && s.right.some(step => /^Label/.test(step.click ?? '')) },
 ];
 
 describe('on a touch screen, a layout for a finger', { skip: skipUnless('touch') }, () => {
@@ -190,7 +194,7 @@ describe('on a touch screen, a layout for a finger', { skip: skipUnless('touch')
     });
 
     const shots = join(root, 'build-page-tests');
-    for (const [width, height] of screens) {
+    for (const [width, height] of [...screens, ...whiteboards]) {
         test(`at ${width} x ${height}: targets of 24 px and more, apart; cells and slots 44 px high; texts of 14 px and more; all on screen; every kind played by taps`, async () => {
             const { page, context, errors } = await openPage(env.browser, env.server.url, {
                 contextOptions: { ...touch, viewport: { width, height } },
@@ -217,7 +221,7 @@ describe('on a touch screen, a layout for a finger', { skip: skipUnless('touch')
                 }
                 assert.equal((await read(page)).board, solution.shown);
                 assert.deepEqual(await page.evaluate(boardGeometry), [], `kind ${kind}`);
-                if (kind === 7) {
+                if (kind === Kind.Divide) {
                     mkdirSync(shots, { recursive: true });
                     const file = join(shots, `touch-${width}x${height}.png`);
                     await page.screenshot({ path: file });
@@ -228,7 +232,7 @@ describe('on a touch screen, a layout for a finger', { skip: skipUnless('touch')
                 await checkScreen(`kind ${kind}, the help open`);
 
                 await page.getByRole('button', { name: 'Contrôler' }).tap();
-                await dialog.getByText('Bravo !', { exact: true }).waitFor();
+                await dialog.getByText(messages.Bravo, { exact: true }).waitFor();
                 assert.deepEqual(await page.evaluate(underMessage), [], `"Bravo !" over the board (kind ${kind})`);
                 await checkScreen(`kind ${kind}, "Bravo !"`);
                 await dialog.getByRole('button', { name: 'OK' }).tap();
@@ -239,6 +243,39 @@ describe('on a touch screen, a layout for a finger', { skip: skipUnless('touch')
             await context.close();
         });
     }
+
+    // Runs in the page: the board's row and the sizes a class reads from afar.
+    function whiteboardSizes() {
+        const box = id => document.getElementById(id).getBoundingClientRect();
+        const size = id => parseFloat(getComputedStyle(document.getElementById(id)).fontSize);
+        return {
+            row: box('Edit10').right - box('Edit1').left,
+            width: document.documentElement.clientWidth,
+            prompt: size('Label1'), digit: size('Edit1'), button: box('Button1').height,
+            cell: box('Edit1').height, slot: box('Label2').height, radio: box('RadioButton1').height,
+        };
+    }
+    test('on a whiteboard the board takes three quarters of the width and every text and target grows with the screen', async () => {
+        const measured = [];
+        for (const [width, height] of [[1280, 800], ...whiteboards]) {
+            const { page, context, errors } = await openPage(env.browser, env.server.url, {
+                contextOptions: { ...touch, viewport: { width, height } },
+            });
+            await page.evaluate(seed => window.virgulon.seed(seed), seeds.get(1));
+            await page.getByRole('button', { name: 'Nouvelle question' }).tap();
+            measured.push({ width, ...await page.evaluate(whiteboardSizes) });
+            assert.deepEqual(errors, []);
+            await context.close();
+        }
+        const [laptop, ...boards] = measured;
+        for (const board of boards) {
+            assert.ok(board.row >= 0.75 * board.width, `${board.width}: the row ${board.row} of ${board.width}`);
+            // At least as much larger as the screen is wider, less the room the height leaves.
+            const grown = (board.width / laptop.width) * 0.7;
+            for (const key of ['prompt', 'digit', 'button', 'cell', 'slot', 'radio'])
+                assert.ok(board[key] >= laptop[key] * grown, `${board.width}: ${key} ${board[key]}, at 1280 ${laptop[key]}`);
+        }
+    });
 
     test('at 360 x 740, a tap in the gap between two digits places the comma there; a double tap under it takes it away in kind 4', async () => {
         const { page, context, errors } = await openPage(env.browser, env.server.url, {
@@ -252,7 +289,7 @@ describe('on a touch screen, a layout for a finger', { skip: skipUnless('touch')
             await assertShowsState(page, `after "Nouvelle question" (kind ${kind})`);
         };
         // Kind 1: the gap between Edit5 and Edit6, halfway up the row, is slot 5.
-        await start(1);
+        await start(Kind.Comma);
         const [left, right] = [await page.locator('#Edit5').boundingBox(), await page.locator('#Edit6').boundingBox()];
         await page.touchscreen.tap((left.x + left.width + right.x) / 2, left.y + left.height / 2);
         await assertShowsState(page, 'after a tap in the gap');
@@ -260,7 +297,7 @@ describe('on a touch screen, a layout for a finger', { skip: skipUnless('touch')
         await page.getByRole('button', { name: 'Contrôler' }).tap();
         await endQuestion(page);
 
-        await start(4);
+        await start(Kind.Zeros);
         const { slots } = await read(page);
         await doubleTapAway(page, `Label${slots.indexOf(',') + 2}`);
         await assertShowsState(page, 'after the double tap');
