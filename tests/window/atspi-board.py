@@ -152,7 +152,9 @@ def main():
             failures.append("the board reads\n  " + "\n  ".join(read))
         if focused() != ["chiffre 2 (en rouge)"]:
             failures.append(f"focused: {focused()}, not cell 2")
-        if [p.getRoleName() for p in places()] != ["push button"] * 15:
+        # The role itself: its name is "push button" in Debian 12's AT-SPI,
+        # "button" in Debian 13's.
+        if [p.getRole() for p in places()] != [pyatspi.ROLE_PUSH_BUTTON] * 15:
             failures.append("places of roles " + ", ".join(sorted({p.getRoleName() for p in places()})))
         # The focus a screen reader follows moves with the arrows, past the
         # end too; Home goes back to the first cell.
