@@ -152,11 +152,14 @@ export const settle = page =>
 // The page shows the logic's state (the dialog's own check is separate),
 // once it has handled the last input (web-first: a few seconds at most).
 export async function assertShowsState(page, when = '') {
-    await settle(page);
-    // An expression, not a function given its source: the page's policy
-    // refuses eval.
-    await page.waitForFunction(`(${pageMismatches})().length === 0`, null, { timeout: 3000 }).catch(() => {});
-    const mismatches = await page.evaluate(pageMismatches);
+    // Read again from here until they agree, for a few seconds at most (a
+    // wait in the page would need eval, which the page's policy refuses).
+    const deadline = Date.now() + 10_000;
+    let mismatches;
+    do {
+        await settle(page);
+        mismatches = await page.evaluate(pageMismatches);
+    } while (mismatches.length > 0 && Date.now() < deadline);
     assert.deepEqual(mismatches, [], `the page differs from the logic${when ? ' ' + when : ''}`);
 }
 
