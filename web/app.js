@@ -197,13 +197,17 @@ function setRoving(place) {
   roving = place;
 }
 function keepRoving() {
-  if (!roving.hidden) return;
-  const at = boardPlaces.indexOf(roving);
-  const shown = reachable();
-  const next = shown.find((place) => boardPlaces.indexOf(place) > at) ?? shown.at(-1);
-  const focused = document.activeElement === roving;
-  setRoving(next);
-  if (focused) next.focus();
+  if (roving.hidden) {
+    const at = boardPlaces.indexOf(roving);
+    const shown = reachable();
+    const next = shown.find((place) => boardPlaces.indexOf(place) > at) ?? shown.at(-1);
+    const focused = document.activeElement === roving;
+    setRoving(next);
+    if (focused) next.focus();
+  }
+  // With no digit on view (between questions) the board is no stop, as in
+  // the window: Tab goes through the same controls as before a question.
+  roving.tabIndex = cells.some((cell) => !cell.hidden) ? 0 : -1;
 }
 function focusPlace(place) {
   setRoving(place);

@@ -168,7 +168,8 @@ async function tabStops(page) {
 
 test('Tab goes round the controls in the window\'s order, the board one stop, past what is hidden', async () => {
     const { page, context } = await openPage(env.browser, env.server.url);
-    assert.deepEqual(await tabStops(page), ['Button1', 'board', 'ModeGroup', 'Button3', 'Button4', 'enseignant', 'guide']);
+    // No digit on view: the board is no stop yet, as in the window.
+    assert.deepEqual(await tabStops(page), ['Button1', 'ModeGroup', 'Button3', 'Button4', 'enseignant', 'guide']);
 
     const placeNames = await findSeed(page, 1, reading => kindOf(reading) === Kind.Name);
     await page.evaluate(seed => window.virgulon.seed(seed), placeNames);
