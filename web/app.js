@@ -1,9 +1,10 @@
 // The page's script: like the window, it forwards every click to the logic
 // and then writes every element from the logic's state. It holds no state of
 // its own. The logic is the page's other script, just before this one:
-// emscripten's module, which defines its factory, VirgulonLogic. The page
-// runs both as the parser reaches its end, so that the logic and the form
-// are ready together, before the browser first draws.
+// emscripten's module, which defines its factory, VirgulonLogic. Both are
+// deferred and block the page's rendering: they run once the page is read,
+// and the browser first draws the form with its state, once, rather than
+// the page without them first.
 
 const byId = (id) => document.getElementById(id);
 const fm = byId('fm');
@@ -493,7 +494,7 @@ function startFailed(cause) {
 const fileOf = (element) => element?.getAttribute('src') ?? element?.getAttribute('href') ?? '?';
 // The stylesheet came whole when its last rule is there (make-site writes it).
 const styled = getComputedStyle(document.documentElement).getPropertyValue('--stylesheet-whole').trim() === '1';
-const logicFile = fileOf(document.scripts[0]);
+const logicFile = fileOf(document.currentScript?.previousElementSibling);
 if (!styled) {
   startFailed(`La feuille de style de la page, ${fileOf(document.querySelector('link[rel=stylesheet]'))}, ` +
     'n’a pas été chargée en entier\u00a0: elle manque sur le serveur, est incomplète, ou l’en-tête ' +

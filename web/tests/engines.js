@@ -252,6 +252,37 @@ async function startBus() {
     };
 }
 
+// WebKit as a pupil starts it: MiniBrowser alone, not driven, opening `url`
+// with a profile of its own on disk (its data and HTTP cache in a fresh
+// folder). A driven session is private: it keeps no HTTP cache, so that
+// there a service worker's install downloads again every file the page has
+// just loaded, where a pupil's browser takes them from its cache.
+// stop() ends the browser, its bus and X server, and removes the profile.
+export async function openWebKitProfile(url) {
+    const xvfb = await startXvfb();
+    const bus = await startBus();
+    const home = mkdtempSync(join(tmpdir(), 'virgulon-webkit-'));
+    const browser = spawn(miniBrowser, [url], {
+        env: {
+            ...process.env, DISPLAY: xvfb.display, DBUS_SESSION_BUS_ADDRESS: bus.address, HOME: home,
+            XDG_DATA_HOME: join(home, 'data'), XDG_CACHE_HOME: join(home, 'cache'), XDG_CONFIG_HOME: join(home, 'config'),
+        },
+        stdio: 'ignore',
+    });
+    return {
+        async stop() {
+            if (browser.exitCode === null && browser.signalCode === null) {
+                const exited = new Promise(resolve => browser.once('exit', resolve));
+                browser.kill('SIGKILL');
+                await exited;
+            }
+            await bus.stop();
+            xvfb.stop();
+            rmSync(home, { recursive: true, force: true });
+        },
+    };
+}
+
 async function launchWebKit(trust) {
     const xvfb = await startXvfb();
     const bus = await startBus();

@@ -18,7 +18,7 @@ after(() => env?.close());
 
 // The page's files as the page names them: its two scripts and its stylesheet.
 const page = readFileSync(join(site, 'index.html'), 'utf8');
-const [logic, app] = [...page.matchAll(/<script src="([^"]+)">/g)].map(match => match[1]);
+const [logic, app] = [...page.matchAll(/<script src="([^"]+)"/g)].map(match => match[1]);
 const style = page.match(/<link rel="stylesheet" href="([^"]+)">/)[1];
 
 // Runs in the page: what it says about its start, once it says it, and
