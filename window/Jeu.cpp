@@ -34,6 +34,18 @@ void SubstituteFonts()
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"));
 }
 
+// Every text the program shows, in the window and in its message boxes, is
+// drawn whole by the face it asks for: Comic Neue and DejaVu Sans have every
+// character of it (window_layout checks each text). So no font looks for
+// fallback faces, whose list fontconfig would sort out of every installed
+// face, about a million instructions for each family at start.
+void WithoutFallbackFaces()
+{
+    QFont font = QApplication::font();
+    font.setStyleStrategy(QFont::NoFontMerging);
+    QApplication::setFont(font);
+}
+
 // The layout is drawn for 96 pixels per inch. Each font given in points gets
 // the pixel size it has there, so that a desktop set to another resolution
 // cannot push a text out of its fixed-size control; a scaled screen
@@ -138,7 +150,18 @@ Tfm::Tfm(QWidget *parent)
       ui(std::make_unique<Ui::Tfm>())
 {
     SubstituteFonts();
+    WithoutFallbackFaces();
+    // Jeu.ui gives the form its font before it makes the controls, and a line
+    // edit lays out its empty text in its parent's font as soon as it is
+    // made: each hidden cell would load the form's face (MS Sans Serif's
+    // stand-in), which nothing in the window shows, before the first paint.
+    // So the form's font is held back while the controls are made (see
+    // changeEvent), and given once each of them has its own.
+    makingControls = true;
     ui->setupUi(this);
+    makingControls = false;
+    if (formFont)
+        setFont(*formFont);
     FormCreate();
 }
 
@@ -460,6 +483,18 @@ void Tfm::keyPressEvent(QKeyEvent *event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+// While the controls are made, the form keeps its font from Jeu.ui aside and
+// takes the application's meanwhile: the controls are made in a face already
+// loaded.
+void Tfm::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange && makingControls && !formFont) {
+        formFont = font();
+        setFont(QFont());
+    }
+    QWidget::changeEvent(event);
 }
 
 // Label2 is anchored to the bottom edge as well; every other control keeps its place.

@@ -1,10 +1,12 @@
 // The main window: shows the game's state and hands every click to the logic.
 #pragma once
 
+#include <QFont>
 #include <QWidget>
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QLabel;
@@ -42,6 +44,7 @@ protected:
     // platform's order (click on release, then the double-click alone).
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;  // the form's font, held back while its controls are made
     // Enter on a focused button presses it, as Space does.
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -78,4 +81,6 @@ private:
     TBoardView *boardView = nullptr;       // the board's keys, focus ring and reading order, over the cells and slots
     QObject *pressedOn = nullptr;          // the cell or slot under a left press not yet released
     int label2BottomGap = 0;               // Label2 keeps this distance to the bottom edge
+    bool makingControls = false;           // within setupUi
+    std::optional<QFont> formFont;         // the form's font from Jeu.ui, held back while the controls are made
 };

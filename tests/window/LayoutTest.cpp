@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <QToolTip>
 #include <QWindow>
 
 #include <vector>
@@ -185,6 +186,49 @@ private slots:
             items << item->text();
         QCOMPARE(items,
                  QStringList({"centaines", "centièmes", "dixièmes", "dizaines", "millièmes", "milliers", "unités"}));
+    }
+
+    // The window's fonts look for no fallback face: each character of every
+    // text it can show must be in the face that draws it, or it would show as
+    // a blank box. Its texts, a help text for each kind, 300 questions of
+    // either mode, and the message boxes' texts.
+    void everyTextInItsFace()
+    {
+        QStringList missing;
+        auto check = [&missing](const QFont &font, const QString &text, const QString &where) {
+            const QFontMetrics metrics(font);
+            for (const QChar c : text)
+                if (c != QLatin1Char('\n') && !metrics.inFont(c))
+                    missing << QStringLiteral("%1: U+%2 in \"%3\"")
+                                   .arg(where)
+                                   .arg(c.unicode(), 4, 16, QLatin1Char('0'))
+                                   .arg(text);
+        };
+        auto checkWindow = [&]() {
+            for (const QWidget *widget : window->findChildren<QWidget *>()) {
+                check(widget->font(), widget->property("text").toString(), widget->objectName());
+                check(QToolTip::font(), widget->toolTip(), widget->objectName() + QStringLiteral("'s tooltip"));
+            }
+        };
+        checkWindow();
+        const QFont help = Get("aide")->font();
+        check(help, QString::fromStdString(flow::HelpText(board::QuestionKind::None)), "aide");
+        for (board::QuestionKind kind : board::QuestionKinds)
+            check(help, QString::fromStdString(flow::HelpText(kind)), "aide");
+        board::SeedRandom(2025);
+        for (int question = 0; question < 300; ++question) {
+            Click(Get(question % 2 == 0 ? "RadioButton1" : "RadioButton2"));
+            Click(Get("Button1"));
+            checkWindow();
+            flow::EndQuestion();
+        }
+        const QFont box = QApplication::font("QMessageBox");
+        for (const QString &text : {BravoBox, SecondChanceBox, AnswerShownBox, QStringLiteral("OK")})
+            check(box, text, "message box");
+        for (const QRadioButton *place : Get("RadioGroup1")->findChildren<QRadioButton *>())
+            check(box, QString::fromStdString(testing_support::NameAnswer(7, place->text().toStdString())),
+                  "message box");
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join('\n')));
     }
 
     void exclusivePairs()
