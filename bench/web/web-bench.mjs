@@ -22,6 +22,7 @@ import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 
 import { chromiumArgs, engine, launchBrowser } from '../../web/tests/harness.js';
+import { openWebKitProfile } from '../../web/tests/engines.js';
 import { site, startServer } from '../../web/tests/server.js';
 
 const budgetBytes = 64 * 1024;
@@ -161,6 +162,7 @@ async function timedVisit(browser, url, board) {
 }
 
 async function firstVisitBytes(browser, server) {
+    if (engine === 'webkit') return firstVisitBytesOfPupilsWebKit(server);
     const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
     const page = await context.newPage();
     await page.goto(server.url);
@@ -169,6 +171,27 @@ async function firstVisitBytes(browser, server) {
     await page.getByRole('button', { name: 'Nouvelle question' }).click();
     await page.evaluate(() => document.fonts.ready);
     await context.close();
+    return server.requests;
+}
+
+// WebKit's driven sessions are private, with no HTTP cache; the first visit
+// is counted in WebKit as a pupil starts it (a profile on disk), until the
+// service worker has filled the offline cache: the server has answered for
+// sw.js, then nothing more for two seconds (the worker's install fetches the
+// files the page did not load).
+async function firstVisitBytesOfPupilsWebKit(server) {
+    const browser = await openWebKitProfile(`${server.url}?seed=1`);
+    try {
+        const deadline = Date.now() + 60_000;
+        let count = -1;
+        while (!(server.requests.some(({ path }) => path === '/sw.js') && server.requests.length === count)) {
+            if (Date.now() > deadline) throw new Error('webkit: no service worker installed within a minute');
+            count = server.requests.length;
+            await new Promise(resolve => setTimeout(resolve, 2000));
+        }
+    } finally {
+        await browser.stop();
+    }
     return server.requests;
 }
 
@@ -213,7 +236,7 @@ try {
         entry.statuses.push(status);
         files.set(path, entry);
     }
-    console.log(`${engine}: first visit (fresh browser profile): every response body the server sent,`);
+    console.log(`${engine}: first visit (fresh browser profile${engine === 'webkit' ? ' on disk, MiniBrowser undriven' : ''}): every response body the server sent,`);
     console.log('gzip-compressed as sent (woff2 and PNG as they are); HTTP headers not counted.');
     console.log('');
     console.log('| file | on disk (bytes) | sent (bytes) | requests |');
