@@ -7,6 +7,8 @@
 // the page without them first.
 
 const byId = (id) => document.getElementById(id);
+// The logic's script: the one before this one (read while this one runs).
+const logicScript = document.currentScript?.previousElementSibling;
 const fm = byId('fm');
 const dialog = byId('message');
 const cells = Array.from({ length: 10 }, (_, i) => byId(`Edit${i + 1}`));
@@ -26,8 +28,9 @@ const spoken = byId('annonce');
 // style, which lays nothing out): reading its laid-out size would lay the
 // whole form out before it is shown.
 const designed = (element, property) => parseFloat(getComputedStyle(element)[property]) || 0;
-const design = { width: designed(fm, 'width'), height: designed(fm, 'height') };
+let design = null;  // once the stylesheet is in
 function fit() {
+  design ??= { width: designed(fm, 'width'), height: designed(fm, 'height') };
   const { clientWidth, clientHeight } = document.documentElement;
   const scale = Math.min(clientWidth / design.width, clientHeight / design.height);
   document.documentElement.style.setProperty('--scale', String(scale));
@@ -493,10 +496,23 @@ function startFailed(cause) {
 }
 const fileOf = (element) => element?.getAttribute('src') ?? element?.getAttribute('href') ?? '?';
 // The stylesheet came whole when its last rule is there (make-site writes it).
-const styled = getComputedStyle(document.documentElement).getPropertyValue('--stylesheet-whole').trim() === '1';
-const logicFile = fileOf(document.currentScript?.previousElementSibling);
+const styleLink = document.querySelector('link[rel=stylesheet]');
+const isStyled = () => getComputedStyle(document.documentElement).getPropertyValue('--stylesheet-whole').trim() === '1';
+// WebKit runs the deferred scripts before a stylesheet still on its way has
+// come (Chromium and Firefox wait for it): the page waits for it, 4 s at
+// most, unless the server has already answered (a stylesheet missing).
+const serverAnswered = (link) => performance.getEntriesByName(link.href).length > 0;
+if (!isStyled() && !styleLink?.sheet && styleLink && !serverAnswered(styleLink)) {
+  await new Promise((resolve) => {
+    styleLink.addEventListener('load', resolve, { once: true });
+    styleLink.addEventListener('error', resolve, { once: true });
+    setTimeout(resolve, 4000);
+  });
+}
+const styled = isStyled();
+const logicFile = fileOf(logicScript);
 if (!styled) {
-  startFailed(`La feuille de style de la page, ${fileOf(document.querySelector('link[rel=stylesheet]'))}, ` +
+  startFailed(`La feuille de style de la page, ${fileOf(styleLink)}, ` +
     'n’a pas été chargée en entier\u00a0: elle manque sur le serveur, est incomplète, ou l’en-tête ' +
     'Content-Security-Policy la refuse (il doit permettre style-src \'self\').');
 } else if (typeof VirgulonLogic !== 'function') {

@@ -92,6 +92,26 @@ describe('a page that cannot start says why, in French, with the file or header 
         });
     }
 
+    // WebKit runs deferred scripts before a stylesheet still on its way.
+    test('a stylesheet that comes late is waited for: the page starts, and says nothing of a failure', async () => {
+        const context = await env.browser.newContext({ viewport: { width: 1024, height: 768 } });
+        const held = env.server.hold('/' + style);
+        try {
+            const tab = await context.newPage();
+            const opened = tab.goto(env.server.url);
+            await held.asked;
+            await new Promise(resolve => setTimeout(resolve, 1500));  // the stylesheet on its way meanwhile
+            held.release();
+            await opened;
+            await tab.waitForFunction(() => window.virgulon?.ready);
+            await tab.evaluate(() => window.virgulon.ready);
+            assert.deepEqual(await tab.evaluate(startReport), { said: null, form: true, guide: 'guide-enseignant.html' });
+        } finally {
+            held.release();
+            await context.close();
+        }
+    });
+
     test('a page that starts says nothing of a failure, before or after its start', async () => {
         const context = await env.browser.newContext({ viewport: { width: 1024, height: 768 } });
         try {
