@@ -496,20 +496,18 @@ function startFailed(cause) {
 }
 const fileOf = (element) => element?.getAttribute('src') ?? element?.getAttribute('href') ?? '?';
 // The stylesheet came whole when its last rule is there (make-site writes it).
-const styleLink = document.querySelector('link[rel=stylesheet]');
-const isStyled = () => getComputedStyle(document.documentElement).getPropertyValue('--stylesheet-whole').trim() === '1';
 // WebKit runs the deferred scripts before a stylesheet still on its way has
 // come (Chromium and Firefox wait for it): the page waits for it, 4 s at
 // most, unless the server has already answered (a stylesheet missing).
-const serverAnswered = (link) => performance.getEntriesByName(link.href).length > 0;
-if (!isStyled() && !styleLink?.sheet && styleLink && !serverAnswered(styleLink)) {
+const styleLink = document.querySelector('link[rel=stylesheet]');
+if (styleLink && !styleLink.sheet && performance.getEntriesByName(styleLink.href).length === 0) {
   await new Promise((resolve) => {
     styleLink.addEventListener('load', resolve, { once: true });
     styleLink.addEventListener('error', resolve, { once: true });
     setTimeout(resolve, 4000);
   });
 }
-const styled = isStyled();
+const styled = getComputedStyle(document.documentElement).getPropertyValue('--stylesheet-whole').trim() === '1';
 const logicFile = fileOf(logicScript);
 if (!styled) {
   startFailed(`La feuille de style de la page, ${fileOf(styleLink)}, ` +
